@@ -1,0 +1,196 @@
+// The stock and part grids as a user fills them: numbering, zeros and default colours of new
+// rows, the row limits, typed sizes, the rotation check box, colour picking, deletion with
+// renumbering, and counts that leave the current row alone.
+#include "tests/app/MainWindowFixture.h"
+#include "tests/support/ScriptedMsgBox.h"
+#include "ui/frmPallete.h"
+
+namespace {
+
+class GridsTest : public MainWindowTest {
+protected:
+    Variant stored(const QString& table, const QString& field, int number)
+    {
+        const QString key = table == QStringLiteral("母材") ? QStringLiteral("母材番号") : QStringLiteral("部材番号");
+        return lookup(table, field, key + QLatin1Char('=') + QString::number(number));
+    }
+    int colourOf(const QString& table, int number) { return stored(table, QStringLiteral("色値"), number).intValue(); }
+    static uint32_t swatch(int k) { return frmPallete::kSwatchColors[size_t(k)]; }
+    // The window system gives the main window back its focus when a modal dialog closes.
+    void refocus(QWidget* control)
+    {
+        QApplication::setActiveWindow(w);
+        control->setFocus();
+    }
+};
+
+// Picks swatch k in the palette and confirms, or cancels it (k < 0).
+struct PaletteAnswer {
+    int swatch = -1;
+    int openings = 0;
+    ScopedModalDriver driver{[this](Form& f) {
+        auto& p = static_cast<frmPallete&>(f);
+        ++openings;
+        if (swatch >= 0)
+            QTest::mouseClick(p.col(swatch), Qt::LeftButton);
+        QTest::mouseClick((swatch >= 0 ? p.lbutOK() : p.lbutCancel())->muButton(), Qt::LeftButton);
+    }};
+};
+
+TEST_F(GridsTest, ANewRowIsNumberedGetsZerosAndTheColourOfItsSwatch)
+{
+    TDBGrid* g = tavo().TDBBozai;
+    clickCell(g, 0, 1);
+    type(QStringLiteral("900"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(1, count(QStringLiteral("母材")));
+    EXPECT_EQ(900, stored(QStringLiteral("母材"), QStringLiteral("幅"), 1).intValue());
+    EXPECT_EQ(0, stored(QStringLiteral("母材"), QStringLiteral("長さ"), 1).intValue());
+    EXPECT_FALSE(stored(QStringLiteral("母材"), QStringLiteral("数"), 1).isNull());
+    EXPECT_EQ(swatch(5), uint32_t(colourOf(QStringLiteral("母材"), 1)));   // (128, 0, 0)
+    EXPECT_EQ(0, g->row());                              // the count leaves the new row current
+    EXPECT_EQ(2, g->currentIndex().column());            // Enter moved to 長さ
+    EXPECT_TRUE(tavo().lbutBozaiDelete->isEnabled());
+
+    // Clearing a cell of an existing row stores 0.
+    key(Qt::Key_Left);
+    key(Qt::Key_F2);
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Backspace);
+    key(Qt::Key_Return);
+    EXPECT_EQ(0, stored(QStringLiteral("母材"), QStringLiteral("幅"), 1).intValue());
+    EXPECT_FALSE(stored(QStringLiteral("母材"), QStringLiteral("幅"), 1).isNull());
+}
+
+TEST_F(GridsTest, ATypedSizeOrCountIsAWholeNumberUpTo9999)
+{
+    const struct {
+        const char* typed;
+        int stored;
+    } cases[] = {{"12345", 1234}, {"-7.5", 75}, {"0042", 42}, {"1e3", 13}};
+    TDBGrid* g = tavo().TDBBuzai;
+    int n = 0;
+    for (const auto& c : cases) {
+        clickCell(g, g->rowCount(), 1);
+        type(QString::fromLatin1(c.typed));
+        key(Qt::Key_Return);
+        EXPECT_EQ(c.stored, stored(QStringLiteral("部材"), QStringLiteral("幅"), ++n).intValue()) << c.typed;
+    }
+}
+
+class PartRowsTest : public GridsTest {
+protected:
+    void prepare() override
+    {
+        QString rows;
+        for (int n = 1; n <= 7; ++n)
+            rows += QStringLiteral("%1(%2,100,200,1,255,0)").arg(n > 1 ? "," : "").arg(n);
+        sql(QStringLiteral("INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES ") + rows + QLatin1Char(';'));
+    }
+};
+
+TEST_F(PartRowsTest, TheEighthToTwelfthPartsTakeThePaleSwatchesAndTheGridStopsAtTwelve)
+{
+    TDBGrid* g = tavo().TDBBuzai;
+    EXPECT_EQ(8, g->model()->rowCount());                // 7 rows and the add-new row
+    clickCell(g, 7, 1);
+    type(QStringLiteral("10"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(7, g->row());                              // counting left the new row current
+    EXPECT_EQ(8, tavo().BuzaiNoCounter);
+    enterRows(g, {{"10", "20", "1"}, {"10", "20", "1"}, {"10", "20", "1"}, {"10", "20", "1"}});
+    EXPECT_EQ(12, count(QStringLiteral("部材")));
+    EXPECT_EQ(swatch(3), uint32_t(colourOf(QStringLiteral("部材"), 8)));    // (255, 192, 192)
+    EXPECT_EQ(swatch(15), uint32_t(colourOf(QStringLiteral("部材"), 12)));  // (192, 255, 255)
+    EXPECT_FALSE(g->allowAddNew());
+    EXPECT_EQ(12, g->model()->rowCount());               // no row beyond the twelfth
+    EXPECT_EQ(12, tavo().BuzaiNoCounter);
+}
+
+TEST_F(PartRowsTest, TheRotationCheckBoxWritesMinusOneAndZero)
+{
+    TDBGrid* g = tavo().TDBBuzai;
+    clickCell(g, 2, 6);
+    EXPECT_EQ(-1, stored(QStringLiteral("部材"), QStringLiteral("回転"), 3).intValue());
+    key(Qt::Key_Space);
+    EXPECT_EQ(0, stored(QStringLiteral("部材"), QStringLiteral("回転"), 3).intValue());
+}
+
+TEST_F(PartRowsTest, TheColourCellButtonAndAltDownOpenThePalette)
+{
+    TDBGrid* g = tavo().TDBBuzai;
+    PaletteAnswer palette;
+    palette.swatch = 13;
+    clickCell(g, 1, 4);                                  // the colour cell becomes current
+    const QRect r = g->visualRect(g->model()->index(1, 4));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.right() - 3, r.center().y()));
+    EXPECT_EQ(1, palette.openings);
+    QCoreApplication::processEvents();                   // the row buffer is written
+    EXPECT_EQ(swatch(13), uint32_t(colourOf(QStringLiteral("部材"), 2)));
+    EXPECT_TRUE(g->column(4).button());                  // shown again
+
+    palette.swatch = -1;                                 // cancelled: unchanged
+    refocus(g);
+    key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(2, palette.openings);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(swatch(13), uint32_t(colourOf(QStringLiteral("部材"), 2)));
+    EXPECT_EQ(1, g->row());                              // Alt+Down opened the palette, not the next row
+
+    // A colour chosen on the new row before any size keeps it; black counts as none.
+    for (int k : {16, 2}) {
+        palette.swatch = k;
+        refocus(g);
+        clickCell(g, g->rowCount(), 4);
+        key(Qt::Key_Down, Qt::AltModifier);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(9, count(QStringLiteral("部材")));
+    EXPECT_EQ(swatch(16), uint32_t(colourOf(QStringLiteral("部材"), 8)));
+    EXPECT_EQ(swatch(6), uint32_t(colourOf(QStringLiteral("部材"), 9)));   // row 9's own swatch
+    EXPECT_EQ(0, stored(QStringLiteral("部材"), QStringLiteral("幅"), 9).intValue());
+}
+
+class FullStockTest : public GridsTest {
+protected:
+    void prepare() override
+    {
+        sql(QStringLiteral("INSERT INTO 母材 (母材番号,幅,長さ,数,色値) VALUES "
+                           "(1,100,1000,1,1),(2,200,1000,1,2),(3,300,1000,1,3),(4,400,1000,1,4),(5,500,1000,1,5);"));
+    }
+    QList<int> widths()
+    {
+        QList<int> r;
+        Recordset rs = gDao().OpenRecordset(QStringLiteral("SELECT 母材番号, 幅 FROM 母材 ORDER BY 母材番号"));
+        for (int n = 1; !rs.eof(); rs.moveNext(), ++n) {
+            EXPECT_EQ(n, rs.field(0).intValue());
+            r << rs.field(1).intValue();
+        }
+        return r;
+    }
+};
+
+TEST_F(FullStockTest, DeletingARowRenumbersTheRestAndOpensRowAddingAgain)
+{
+    TDBGrid* g = tavo().TDBBozai;
+    EXPECT_EQ(5, g->model()->rowCount());                // five rows: no add-new row
+    EXPECT_FALSE(g->allowAddNew());
+    clickCell(g, 1, 1);
+    click(tavo().lbutBozaiDelete);
+    EXPECT_EQ((QList<int>{100, 300, 400, 500}), widths());
+    EXPECT_TRUE(g->allowAddNew());
+    EXPECT_EQ(4, tavo().BozaiNoCounter);
+    enterRows(g, {{"600", "1000", "1"}});
+    EXPECT_EQ(5, stored(QStringLiteral("母材"), QStringLiteral("母材番号"), 5).intValue());
+    EXPECT_EQ(swatch(17), uint32_t(colourOf(QStringLiteral("母材"), 5)));   // (0, 128, 128)
+    EXPECT_EQ(600, stored(QStringLiteral("母材"), QStringLiteral("幅"), 5).intValue());
+
+    // On the add-new row (after deleting one), the button deletes the last row.
+    click(tavo().lbutBozaiDelete);
+    clickCell(g, g->rowCount(), 1);
+    ASSERT_TRUE(g->isAddNewRow());
+    click(tavo().lbutBozaiDelete);
+    EXPECT_EQ(3, count(QStringLiteral("母材")));
+}
+
+}  // namespace
