@@ -1,17 +1,20 @@
 #pragma once
-// Where the search stores every completed layout. The SQLite store writes the working database's
-// pattern tables; the memory store keeps the rows in memory, the null store drops them (the
+// Where the search stores every completed layout, and every other write of the result tables. The
+// SQLite store writes the working database's tables (パターンリスト, パターン, パターン母材,
+// パターン部材); the memory store keeps the pattern rows in memory, the null store drops them (the
 // benchmark runner's --store memory and null).
 //
 // Store writes one layout in three steps, in this order: its パターン部材 rows, its パターン母材 rows,
 // its パターン row. A failing step is undone alone (steps done before it stay) and the failure
-// is thrown to the search.
+// is thrown to the search. Clear empties the result tables before a computation; Discard drops the
+// patterns of a search the user stopped without keeping them.
 #include "engine/PatternRows.h"
 #include "platform/core/Database.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,7 +23,16 @@ class Engine;
 
 class PatternStore {
 public:
+    // The result tables Clear empties, in its order: パターンリスト, パターン, パターン部材, パターン母材.
+    static constexpr int kResultTables = 4;
+
     virtual ~PatternStore() = default;
+    // Empties the result tables one after the other and calls cleared(n) after the n-th; what
+    // fails is thrown and ends the clearing. A store without tables of its own reports each one.
+    virtual void Clear(const std::function<void(int)>& cleared);
+    // The patterns are discarded: パターンリスト and パターン emptied, each even when the other failed
+    // (the first failure is thrown after both), the piece and sheet rows left as they are.
+    virtual void Discard() {}
     virtual void Begin() {}                  // the search starts
     virtual void Store(const Engine& engine, const std::vector<PiecePlacement>& placements,
                        const std::vector<SheetResult>& sheets) = 0;
@@ -35,6 +47,8 @@ public:
 class SqlitePatternStore : public PatternStore {
 public:
     ~SqlitePatternStore() override;
+    void Clear(const std::function<void(int)>& cleared) override;
+    void Discard() override;
     void Begin() override;
     void Store(const Engine& engine, const std::vector<PiecePlacement>& placements,
                const std::vector<SheetResult>& sheets) override;
@@ -58,9 +72,12 @@ private:
 };
 
 // Builds the same rows and keeps them compactly: a piece row in 16-bit fields and without its kerf
-// rows, which rows() rebuilds from it; each distinct signature once (equal layouts share it).
+// rows, which rows() rebuilds from it; each distinct signature once (equal layouts share it). It
+// keeps no list rows; Clear drops every row, Discard the パターン rows.
 class MemoryPatternStore : public PatternStore {
 public:
+    void Clear(const std::function<void(int)>& cleared) override;
+    void Discard() override;
     void Store(const Engine& engine, const std::vector<PiecePlacement>& placements,
                const std::vector<SheetResult>& sheets) override;
     size_t size() const { return patterns_.size(); }
@@ -68,6 +85,7 @@ public:
         std::vector<PatternPieceRow> pieces;
         std::vector<PatternSheetRow> sheets;
         PatternRow pattern;
+        bool hasPattern = true;            // false: its パターン row was discarded
     };
     // The rows of the index-th pattern stored (from 0), as the SQLite store writes them.
     Rows rows(size_t index) const;
@@ -82,6 +100,7 @@ private:
         int32_t kerf, kerfColor;
         PatternRow row;                    // without its signature
         const std::string* signature;
+        bool discarded = false;            // the パターン row is gone, the other rows stay
     };
     std::unordered_set<std::string> signatures_;
     std::vector<Piece> pieces_;
@@ -98,6 +117,7 @@ private:
 bool PatternIndexesMissing();
 void RestorePatternIndexes();
 
+// Keeps nothing: Clear reports every table emptied, Discard has nothing to drop.
 class NullPatternStore : public PatternStore {
 public:
     void Store(const Engine&, const std::vector<PiecePlacement>&, const std::vector<SheetResult>&) override {}
