@@ -1,6 +1,7 @@
 // The main window with the keyboard alone: Tab and Shift+Tab leave the input grids for the
-// controls around them, keys on a grid's locked number cell change nothing, and a whole job is
-// entered, computed, opened, saved and closed by keys.
+// controls around them, keys on a grid's locked number cell change nothing, a typed value the
+// window cannot take is refused where it is typed, and a whole job is entered, computed, opened,
+// saved and closed by keys.
 #include "engine/Engine.h"
 #include "platform/gui/ImNumber.h"
 #include "platform/gui/ImText.h"
@@ -159,6 +160,42 @@ TEST_F(KeyboardTest, KeysOnTheLockedNumberCellNeitherMoveNorWrite)
                       .stringValue()
                       .toStdString());
         EXPECT_TRUE(g->isAddNewRow());
+    }
+}
+
+// The kerf width answers a value outside 0..9999 with the range message and brings it into the
+// range (the sign turned for -7), shown selected in the box before it can be left; a letter is
+// refused where it is typed, with a beep.
+TEST_F(KeyboardTest, TheKerfWidthRefusesWhatItCannotTakeVisibly)
+{
+    const struct {
+        const char* typed;
+        double value;
+        bool message;
+        int beeps;
+    } cases[] = {{"99999", 9999, true, 0}, {"-7", 7, true, 0}, {"abc", 3, false, 3}, {"12", 12, false, 0}};
+    ImNumber* box = tavo().numKirisiroWidth;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        box->setValue(3);
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        ScriptedMsgBox boxes;
+        if (c.message)
+            boxes.expect(QStringLiteral("入力範囲エラー"), vbOK,
+                         QStringLiteral("[0]～[9999]の範囲で値を入力して下さい。"));
+        BeepCount refused;
+        type(QString::fromLatin1(c.typed));
+        key(Qt::Key_Tab);
+        QCoreApplication::processEvents();   // the box takes the focus back after a refusal
+        EXPECT_EQ(c.value, box->value());
+        EXPECT_EQ(c.beeps, refused.beeps);
+        if (c.message) {
+            ASSERT_EQ(box, focused());
+            EXPECT_EQ(FormatNumberText(c.value, box->format()), box->selectedText());
+            key(Qt::Key_Tab);   // in range now: Tab moves on
+        }
+        EXPECT_EQ("txtKirisiroColor", focusedName());
     }
 }
 
