@@ -72,7 +72,7 @@ void TDBGrid::paintCell(QPainter* p, const QStyleOptionViewItem& option, const Q
         emitGuarded("FetchCellStyle", [&] { emit FetchCellStyle(condition, 0, bm, col, cs); });
 
     // With the focus the marquee and selected rows take the highlight colours; without it a
-    // grey band with the cell's own text colour, so that the focus shows where it is.
+    // grey band with the text colour, so that the focus shows where it is.
     const bool focused = showsFocus();
     const bool highlight = rowMarquee || (condition & dbgSelectedRow) ||
                            (isCurrentCell && (marqueeStyle_ == dbgHighlightCell ||
@@ -102,7 +102,8 @@ void TDBGrid::paintCell(QPainter* p, const QStyleOptionViewItem& option, const Q
             text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (!text.isEmpty()) {
             p->setFont(cs.font);
-            p->setPen(highlight && focused ? palette().color(QPalette::HighlightedText) : ToQColor(cs.foreColor));
+            p->setPen(highlight ? palette().color(focused ? QPalette::HighlightedText : QPalette::Text)
+                                : ToQColor(cs.foreColor));
             const int va = rowStyle.verticalAlignment != dbgTop ? rowStyle.verticalAlignment : style_.verticalAlignment;
             const Qt::Alignment vflag = va == dbgVertCenter ? Qt::AlignVCenter : va == dbgBottom ? Qt::AlignBottom : Qt::AlignTop;
             QRect textRect = rect.adjusted(2, 0, -2, 0);

@@ -275,6 +275,20 @@ TEST_F(GridTest, AKeyOnACellThatTakesNoEditChangesNothing)
 TEST_F(GridTest, TheCurrentRowOrCellShowsWhetherTheGridHasTheFocus)
 {
     bind(true);
+    // White text on a coloured cell (as the detail table's part columns): on the grey band it
+    // takes the text colour, or it would not be read.
+    grid_.column(2).setFetchStyle(true);
+    QObject::connect(&grid_, &TDBGrid::FetchCellStyle, [](int, int, int, int, TDBCellStyle& s) {
+        s.backColor = 0x0000FF;
+        s.foreColor = 0xFFFFFF;
+    });
+    auto hasBlack = [](const QImage& img, const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (PixelAt(img, x, y) == 0)
+                    return true;
+        return false;
+    };
     const QColor highlight = QApplication::palette().color(QPalette::Highlight);
     for (const int marquee : {int(dbgHighlightRow), int(dbgFloatingEditor), int(dbgSolidCellBorder)}) {
         SCOPED_TRACE("marquee " + std::to_string(marquee));
@@ -295,6 +309,7 @@ TEST_F(GridTest, TheCurrentRowOrCellShowsWhetherTheGridHasTheFocus)
             const QPoint other =
                 grid_.viewport()->mapTo(&grid_, grid_.visualRect(grid_.model()->index(0, 2)).topLeft() + QPoint(3, 3));
             EXPECT_NE(PixelAt(without, other.x(), other.y()), PixelAt(without, inside.x(), inside.y()));
+            EXPECT_TRUE(hasBlack(without, r.translated(grid_.viewport()->mapTo(&grid_, QPoint(0, 0)))));
         }
     }
 }
