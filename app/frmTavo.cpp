@@ -30,6 +30,7 @@
 #include "results/frmSave.h"
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
+#include "ui/NumberRange.h"
 #include "ui/frmPallete.h"
 #include "ui/frmProgress.h"
 #include "ui/mdlMain.h"
@@ -201,6 +202,9 @@ void frmTavo::createControls(FormWindow* w)
     connect(txtKirisiroColor, &ImText::KeyDown, w, [this](int& keyCode, int& shift) {
         handle("txtKirisiroColor_KeyDown", [&] { txtKirisiroColor_KeyDown(keyCode, shift); });
     });
+    connect(numKirisiroWidth, &ImNumber::InvalidRange, w, [this](bool& retry) {
+        handle("numKirisiroWidth_InvalidRange", [&] { numKirisiroWidth_InvalidRange(retry); });
+    });
     connect(lbutSystem, &LineButton::Click, w, [this] { lbutSystem_Click(); });
     connect(lbutSave, &LineButton::Click, w, [this] { lbutSave_Click(); });
     connect(lbutLoad, &LineButton::Click, w, [this] { lbutLoad_Click(); });
@@ -308,6 +312,17 @@ void frmTavo::WriteSetting()
                               : QStringLiteral("UPDATE ") + table + QStringLiteral(" SET") + QStringLiteral(" ライン= ") +
                                     c + QStringLiteral(",ライン幅= ") + w;
     gDao().Execute(sql, dbFailOnError);
+}
+
+// A typed width outside 0..9999 is answered as the forms with a controller answer it: the
+// range message, then the value brought into the range (99999 gives 9999, -7 gives 7), which
+// the box shows selected before it can be left.
+void frmTavo::numKirisiroWidth_InvalidRange(bool& retry)
+{
+    ShowRangeMessage(*numKirisiroWidth);
+    numKirisiroWidth->setValue(
+        NumberInRange(numKirisiroWidth->value(), numKirisiroWidth->minValue(), numKirisiroWidth->maxValue()));
+    retry = true;
 }
 
 int32_t frmTavo::kerfColor() const { return int32_t(BackColor(txtKirisiroColor)); }

@@ -130,6 +130,7 @@ private:
     void pickRowColor(const InputGrid& g, bool fromButton, int colIndex);
     void connectGrid(const InputGrid& g);
     void txtKirisiroColor_KeyDown(int& keyCode, int& shift);
+    void numKirisiroWidth_InvalidRange(bool& retry);
     void placeInputPanel();             // the heights that hold 5 stock and 12 part rows
 
     std::unique_ptr<PatternList> list_;

@@ -1,6 +1,5 @@
 #include "ui/cCtrls.h"
 
-#include "platform/core/MsgBox.h"
 #include "platform/gui/Colors.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Events.h"
@@ -8,10 +7,10 @@
 #include "platform/gui/Handler.h"
 #include "platform/gui/ImNumber.h"
 #include "platform/gui/Keys.h"
-#include "platform/gui/NumberFormat.h"
 #include "ui/CtrlKind.h"
 #include "ui/CtrlOwner.h"
 #include "ui/FormControls.h"
+#include "ui/NumberRange.h"
 #include "ui/StdFont.h"
 
 #include <QCoreApplication>
@@ -292,15 +291,7 @@ void cCtrls::ErrorCaption()
 
 void cCtrls::ShowRangeError()
 {
-    auto* box = static_cast<ImNumber*>(control_.data());
-    const QString format = !box->displayFormat().isEmpty() ? box->displayFormat() : box->format();
-    const QString min = FormatNumberText(box->minValue(), format);
-    const QString max = FormatNumberText(box->maxValue(), format);
-    const QString field = box->dataField().trimmed();
-    const QString text = !field.isEmpty()
-        ? field + QStringLiteral("は[") + min + QStringLiteral("]～[") + max + QStringLiteral("]の範囲で入力して下さい。")
-        : QStringLiteral("[") + min + QStringLiteral("]～[") + max + QStringLiteral("]の範囲で値を入力して下さい。");
-    MsgBox(text, vbExclamation | vbOKOnly, QStringLiteral("入力範囲エラー"));
+    ShowRangeMessage(*static_cast<ImNumber*>(control_.data()));
     ErrorFocus();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/gui/ImNumber.h"
 #include "platform/gui/Keys.h"
 #include "ui/FormControls.h"
+#include "ui/NumberRange.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -176,29 +177,12 @@ void cFrmCtrl::SetForcusTopControl()
         SetFocusByKey(chosen);
 }
 
-// Brings the value into the range: a bound of 0 turns the sign first (-999..0 takes 5 as -5).
-// The value is worked out first and set once, so the box never holds an intermediate value.
+// Brings the value into the range (NumberInRange), set once.
 void cFrmCtrl::NumberRangeFilter(ImNumber* box)
 {
     if (!box)
         return;
-    const double min = box->minValue(), max = box->maxValue();
-    double v = box->value();
-    for (int pass = 0; pass < 3; ++pass) {
-        if (min == max) {
-            v = min;
-            break;
-        }
-        if (v > max) {
-            if (max != 0) { v = max; break; }
-            v = -v;
-        } else if (v < min) {
-            if (min != 0) { v = min; break; }
-            v = -v;
-        } else {
-            break;
-        }
-    }
+    const double v = NumberInRange(box->value(), box->minValue(), box->maxValue());
     if (v != box->value())
         box->setValue(v);
 }

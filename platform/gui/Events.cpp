@@ -16,7 +16,28 @@ double& scale()
     static double s = 1.0;
     return s;
 }
+
+std::function<void()>& beepHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
 }  // namespace
+
+void Beep()
+{
+    if (beepHandler())
+        beepHandler()();
+    else
+        QApplication::beep();
+}
+
+std::function<void()> SetBeepHandler(std::function<void()> handler)
+{
+    std::function<void()> previous = std::move(beepHandler());
+    beepHandler() = std::move(handler);
+    return previous;
+}
 
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 

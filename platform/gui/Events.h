@@ -1,7 +1,9 @@
 #pragma once
-// The event pump and the waits of the forms run time, bringing a window to the front, and the
-// shell's special folders.
+// The event pump and the waits of the forms run time, the beep, bringing a window to the front,
+// and the shell's special folders.
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -14,6 +16,11 @@ void SetWaitScale(double factor);
 double WaitScale();
 // How long WaitSeconds(seconds, ...) lasts under the scale, in whole milliseconds (rounded up).
 qint64 WaitMilliseconds(double seconds);
+
+// The system beep (QApplication::beep): what a control sounds when it refuses a key. Tests count
+// the beeps through a handler of their own; SetBeepHandler returns the previous one.
+void Beep();
+std::function<void()> SetBeepHandler(std::function<void()> handler);
 
 // The window's last active modal dialog, or the window itself.
 QWidget* LastActivePopup(QWidget* window);

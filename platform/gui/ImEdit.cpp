@@ -1,6 +1,7 @@
 #include "platform/gui/ImEdit.h"
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/Events.h"
 #include "platform/gui/Keys.h"
 
 #include <QKeyEvent>
@@ -10,6 +11,7 @@ ImEdit::ImEdit(const QString& typeName, QWidget* parent) : QLineEdit(parent)
 {
     MarkControl(this, typeName);
     Caption.font = font();
+    connect(this, &QLineEdit::inputRejected, this, [] { Beep(); });   // a key the box cannot take
 }
 
 void ImEdit::keyPressEvent(QKeyEvent* e)

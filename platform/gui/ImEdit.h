@@ -1,8 +1,9 @@
 #pragma once
 // What the number box and the text box of the input-control library share: key lists that
 // move the focus to the next or previous control or clear the box, the text highlighted on
-// entry, the read-only state, the built-in caption part, and the events with their arguments
-// by reference (a handler that sets KeyCode to 0 swallows the key, another code replaces it).
+// entry, the read-only state, the built-in caption part, the beep at a key the box cannot take,
+// and the events with their arguments by reference (a handler that sets KeyCode to 0 swallows
+// the key, another code replaces it).
 #include "platform/gui/Colors.h"
 
 #include <QFont>

@@ -1,5 +1,6 @@
 #include "platform/gui/ImNumber.h"
 
+#include "platform/gui/Events.h"
 #include "platform/gui/NumberFormat.h"
 
 #include <QRegularExpressionValidator>
@@ -83,6 +84,7 @@ bool ImNumber::commit()
         bool ok = false;
         v = typed.toDouble(&ok);
         if (!ok) {
+            Beep();
             showValue();
             return true;
         }
@@ -97,6 +99,7 @@ bool ImNumber::commit()
     emit InvalidRange(retry);
     if (!(value_ >= min_ && value_ <= max_)) {
         value_ = previous;
+        Beep();   // the typed value is refused, not silently replaced
         if (retry)
             selectAll();   // the typed text stays for another try
         else
@@ -104,5 +107,7 @@ bool ImNumber::commit()
         return !retry;
     }
     showValue();
-    return true;
+    if (retry)
+        selectAll();   // the handler's value, shown for another look before the box is left
+    return !retry;
 }

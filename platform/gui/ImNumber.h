@@ -3,8 +3,10 @@
 // box has no focus and its edit format while it has. Setting the value or the range from code
 // never clamps (set the range first where it matters); only a typed value is checked: outside
 // the range, InvalidRange runs with the typed value in Value, and a value still outside the
-// range afterwards is dropped for the previous one (with retry set, the box keeps the focus).
-// Change runs whenever the value changes, by typing or by code.
+// range afterwards is dropped for the previous one with a beep. With retry set, the box keeps
+// the focus, its text selected (the typed text when it was dropped, else the handler's value).
+// A key the box cannot take beeps too. Change runs whenever the value changes, by typing or by
+// code.
 #include "platform/gui/ImEdit.h"
 
 class ImNumber : public ImEdit {

@@ -1,13 +1,16 @@
 #include "platform/gui/ImText.h"
 
 #include "platform/core/AnsiText.h"
+#include "platform/gui/Events.h"
 
 ImText::ImText(QWidget* parent) : ImEdit(QStringLiteral("imText"), parent)
 {
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (enforcing_)
             return;
-        enforce();
+        const bool typed = isModified();   // by the user, not by code
+        if (enforce() && typed)
+            Beep();   // what did not fit of the typed text is refused
         if (text() == shown_)
             return;   // a typed character that did not fit changes nothing
         shown_ = text();
@@ -49,13 +52,14 @@ QString ImText::CutToBytes(const QString& text, int bytes)
     return text.left(i);
 }
 
-void ImText::enforce()
+bool ImText::enforce()
 {
     if (maxLength_ <= 0 || !lengthAsByte_ || AnsiLength(text()) <= maxLength_)
-        return;
+        return false;
     const int cursor = cursorPosition();
     enforcing_ = true;
     setText(CutToBytes(text(), maxLength_));
     setCursorPosition(std::min<int>(cursor, int(text().size())));
     enforcing_ = false;
+    return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The text box (imText): single-line text with a length limit counted in characters, or with
-// LengthAsByte in the bytes of the system's code page (CP932), for typing and for code alike.
-// Change runs on every change of the text, by typing or by code.
+// LengthAsByte in the bytes of the system's code page (CP932), for typing and for code alike
+// (typed text that does not fit beeps). Change runs on every change of the text, by typing or
+// by code.
 #include "platform/gui/ImEdit.h"
 
 class ImText : public ImEdit {
@@ -23,7 +24,7 @@ public:
     static QString CutToBytes(const QString& text, int bytes);
 
 private:
-    void enforce();
+    bool enforce();   // true when it cut the text to the limit
     int maxLength_ = 0;
     bool lengthAsByte_ = false;
     bool multiLine_ = false;

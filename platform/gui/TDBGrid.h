@@ -205,6 +205,10 @@ public:
     // The text a value shows in a column (number format, value items).
     QString displayText(const TDBColumn& column, const Variant& value) const;
 
+    // A key typed on a cell that takes no edit finds no row by its text (Qt's type-ahead): it
+    // changes nothing, and a grid that takes edits beeps.
+    void keyboardSearch(const QString& search) override;
+
 signals:
     void KeyDown(int& keyCode, int& shift);
     void KeyUp(int& keyCode, int& shift);
@@ -235,6 +239,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     using QTableView::edit;
@@ -271,6 +276,7 @@ private:
     void finishResize(Qt::Orientation o, int logical, int newSize);
     void emitGuarded(const char* event, const std::function<void()>& emitter);
     QRect buttonRect(const QRect& cell) const;
+    bool showsFocus() const;   // the grid or its cell editor has the focus
     void paintCell(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index);
     void toggleSelection(int row);
     QString name() const;

@@ -1,6 +1,7 @@
 // What the user does to the data grid: keys (in the grid and in a cell editor), navigation,
-// mouse clicks on cells and cell buttons, row selection by the record selectors, and drags of
-// row and column borders.
+// mouse clicks on cells and cell buttons, row selection by the record selectors, drags of row
+// and column borders, and the focus coming and going.
+#include "platform/gui/Events.h"
 #include "platform/gui/Handler.h"
 #include "platform/gui/Keys.h"
 #include "platform/gui/TDBGrid.h"
@@ -269,9 +270,23 @@ void TDBGrid::mouseDoubleClickEvent(QMouseEvent* e)
     emitGuarded("DblClick", [&] { emit DblClick(); });
 }
 
+void TDBGrid::keyboardSearch(const QString&)
+{
+    if (allowUpdate_)
+        Beep();
+}
+
+// The current cell or row is drawn differently with the focus: every cell is repainted.
+void TDBGrid::focusInEvent(QFocusEvent* e)
+{
+    QTableView::focusInEvent(e);
+    viewport()->update();
+}
+
 void TDBGrid::focusOutEvent(QFocusEvent* e)
 {
     QTableView::focusOutEvent(e);
+    viewport()->update();
     if (!buffer_.empty() && !findChild<QLineEdit*>())
         scheduleCommit();
 }

@@ -2,7 +2,8 @@
 // The Qt model and item delegate under the data grid (for the grid's own files): the model gives
 // the view the grid's rows (the add-new row last), columns and headers and hands the user's edits
 // to the grid; the delegate paints each cell through the grid and edits it in a line editor
-// aligned as the cell.
+// aligned as the cell, which beeps at a key it refuses (its validator, its length).
+#include "platform/gui/Events.h"
 #include "platform/gui/TDBGrid.h"
 #include "platform/gui/TDBGridValues.h"
 
@@ -108,6 +109,7 @@ public:
         double d = 0;
         const bool number = tdbgrid::variantNumber(grid_->rowValue(index.row(), c), &d);
         e->setAlignment(tdbgrid::qtAlignment(c.alignment(), number) | Qt::AlignVCenter);
+        QObject::connect(e, &QLineEdit::inputRejected, e, [] { Beep(); });
         return e;
     }
 

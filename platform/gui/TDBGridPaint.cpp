@@ -1,5 +1,6 @@
 // Painting the data grid: each cell with its row style, FetchCellStyle, check box, cell button
-// and marquee, and the view following a recordset moved directly.
+// and marquee (drawn one way with the focus and another without), and the view following a
+// recordset moved directly.
 #include "platform/gui/Handler.h"
 #include "platform/gui/TDBGrid.h"
 #include "platform/gui/TDBGridValues.h"
@@ -30,6 +31,12 @@ void TDBGrid::paintEvent(QPaintEvent* e)
             QTimer::singleShot(0, this, [this] { syncView(); });
     }
     QTableView::paintEvent(e);
+}
+
+bool TDBGrid::showsFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
 }
 
 void TDBGrid::paintCell(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index)
@@ -64,13 +71,18 @@ void TDBGrid::paintCell(QPainter* p, const QStyleOptionViewItem& option, const Q
     if (c.fetchStyle_ && dataRow)
         emitGuarded("FetchCellStyle", [&] { emit FetchCellStyle(condition, 0, bm, col, cs); });
 
-    const bool focused = hasFocus() || (QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget()));
+    // With the focus the marquee and selected rows take the highlight colours; without it a
+    // grey band with the text colour, so that the focus shows where it is.
+    const bool focused = showsFocus();
     const bool highlight = rowMarquee || (condition & dbgSelectedRow) ||
                            (isCurrentCell && (marqueeStyle_ == dbgHighlightCell ||
                                               (marqueeStyle_ == dbgFloatingEditor && focused)));
     const QRect rect = option.rect;
     p->save();
-    p->fillRect(rect, highlight ? palette().color(QPalette::Highlight) : ToQColor(cs.backColor));
+    if (highlight)
+        p->fillRect(rect, palette().color(focused ? QPalette::Highlight : QPalette::Midlight));
+    else
+        p->fillRect(rect, ToQColor(cs.backColor));
     if (!cs.foregroundPicture.isNull()) {
         const QImage& img = cs.foregroundPicture;
         const int x = cs.foregroundPicturePosition == 6 ? rect.left() + (rect.width() - img.width()) / 2 : rect.left() + 3;
@@ -90,7 +102,8 @@ void TDBGrid::paintCell(QPainter* p, const QStyleOptionViewItem& option, const Q
             text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (!text.isEmpty()) {
             p->setFont(cs.font);
-            p->setPen(highlight ? palette().color(QPalette::HighlightedText) : ToQColor(cs.foreColor));
+            p->setPen(highlight ? palette().color(focused ? QPalette::HighlightedText : QPalette::Text)
+                                : ToQColor(cs.foreColor));
             const int va = rowStyle.verticalAlignment != dbgTop ? rowStyle.verticalAlignment : style_.verticalAlignment;
             const Qt::Alignment vflag = va == dbgVertCenter ? Qt::AlignVCenter : va == dbgBottom ? Qt::AlignBottom : Qt::AlignTop;
             QRect textRect = rect.adjusted(2, 0, -2, 0);
@@ -109,7 +122,8 @@ void TDBGrid::paintCell(QPainter* p, const QStyleOptionViewItem& option, const Q
     }
     if (isCurrentCell && (marqueeStyle_ == dbgSolidCellBorder || marqueeStyle_ == dbgDottedCellBorder ||
                           marqueeStyle_ == dbgHighlightRowRaiseCell)) {
-        QPen pen(palette().color(QPalette::WindowText), marqueeStyle_ == dbgSolidCellBorder ? 2 : 1,
+        QPen pen(palette().color(focused ? QPalette::WindowText : QPalette::Mid),
+                 marqueeStyle_ == dbgSolidCellBorder ? 2 : 1,
                  marqueeStyle_ == dbgDottedCellBorder ? Qt::DotLine : Qt::SolidLine);
         p->setPen(pen);
         p->setBrush(Qt::NoBrush);

@@ -48,17 +48,23 @@ TEST_F(GridsTest, ANewRowIsNumberedGetsZerosAndTheColourOfItsSwatch)
     EXPECT_FALSE(stored(QStringLiteral("母材"), QStringLiteral("幅"), 1).isNull());
 }
 
-TEST_F(GridsTest, ATypedSizeOrCountIsAWholeNumberUpTo9999)
+// A size or count takes up to four digits; every other key (a fifth digit, a sign, a point, a
+// letter) is refused where it is typed, with a beep, so the cell never holds another number
+// than the one it shows.
+TEST_F(GridsTest, ATypedSizeOrCountIsAWholeNumberUpTo9999AndEveryOtherKeyBeeps)
 {
     const struct {
         const char* typed;
         int stored;
-    } cases[] = {{"12345", 1234}, {"-7.5", 75}, {"0042", 42}, {"1e3", 13}};
+        int beeps;
+    } cases[] = {{"10000", 1000, 1}, {"-500", 500, 1}, {"-7.5", 75, 2}, {"0042", 42, 0}, {"1e3", 13, 1}};
     TDBGrid* g = tavo().TDBBuzai;
     int n = 0;
     for (const auto& c : cases) {
         clickCell(g, g->rowCount(), 1);
+        BeepCount refused;
         type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.beeps, refused.beeps) << c.typed;
         key(Qt::Key_Return);
         EXPECT_EQ(c.stored, stored(QStringLiteral("部材"), QStringLiteral("幅"), ++n).intValue()) << c.typed;
     }

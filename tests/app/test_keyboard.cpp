@@ -1,5 +1,7 @@
 // The main window with the keyboard alone: Tab and Shift+Tab leave the input grids for the
-// controls around them, and a whole job is entered, computed, opened, saved and closed by keys.
+// controls around them, keys on a grid's locked number cell change nothing, a typed value the
+// window cannot take is refused where it is typed, and a whole job is entered, computed, opened,
+// saved and closed by keys.
 #include "engine/Engine.h"
 #include "platform/gui/ImNumber.h"
 #include "platform/gui/ImText.h"
@@ -104,6 +106,97 @@ TEST_F(GridTabTest, EnterPressesTheFocusedCommandButton)
     key(Qt::Key_Return);
     EXPECT_EQ(QStringLiteral("全て回転"), tavo().butProhibition->text());
     EXPECT_EQ(0, lookup(QStringLiteral("部材"), QStringLiteral("回転"), QStringLiteral("部材番号=1")).intValue());
+}
+
+// After Enter wraps to a new row the cursor stands on the locked number cell. A user who types
+// the width there at once (refused with a beep), then Enter and the row, gets every row typed:
+// no key on that cell finds another row by its number and has the row overwritten.
+TEST_F(KeyboardTest, KeysOnTheLockedNumberCellNeitherMoveNorWrite)
+{
+    ScriptedMsgBox none;
+    struct Case {
+        TDBGrid* grid;
+        const char* table;
+        const char* stray;   // what the user types on the number cell of rows 2 to 4
+        std::vector<std::vector<QString>> rows;
+        const char* stored;
+    };
+    const std::vector<std::vector<QString>> sheets = {
+        {"910", "1820", "10"}, {"600", "1200", "5"}, {"1220", "2440", "3"}, {"450", "900", "2"}};
+    const std::vector<std::vector<QString>> parts = {
+        {"300", "450", "4"}, {"200", "600", "3"}, {"150", "300", "6"}, {"400", "400", "2"}};
+    const Case cases[] = {
+        {tavo().TDBBozai, "母材", "", sheets, "1:910x1820x10 2:600x1200x5 3:1220x2440x3 4:450x900x2"},
+        {tavo().TDBBuzai, "部材", "1a", parts, "1:300x450x4 2:200x600x3 3:150x300x6 4:400x400x2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        TDBGrid* g = c.grid;
+        clickCell(g, 0, 0);   // the add-new row's number
+        BeepCount refused;
+        int expectedBeeps = 0;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            if (i > 0) {
+                const QString stray = QString::fromUtf8(c.stray) + c.rows[i][0];
+                type(stray);
+                expectedBeeps += int(stray.size());
+                EXPECT_TRUE(g->isAddNewRow()) << "row " << i + 1;
+                EXPECT_EQ(0, g->currentIndex().column());
+                EXPECT_EQ(int(i), g->rowCount());
+            }
+            key(Qt::Key_Return);   // to 幅
+            for (const QString& text : c.rows[i]) {
+                type(text);
+                key(Qt::Key_Return);
+            }
+            key(Qt::Key_Return);   // 色
+            key(Qt::Key_Return);   // the last column: on to the next row's number
+        }
+        EXPECT_EQ(expectedBeeps, refused.beeps);
+        const QString no = QString::fromUtf8(c.table) + QStringLiteral("番号");
+        const QString ordered = QStringLiteral("(SELECT * FROM %1 ORDER BY %2)").arg(QString::fromUtf8(c.table), no);
+        EXPECT_EQ(std::string(c.stored),
+                  lookup(ordered, QStringLiteral("group_concat(%1||':'||幅||'x'||長さ||'x'||数, ' ')").arg(no))
+                      .stringValue()
+                      .toStdString());
+        EXPECT_TRUE(g->isAddNewRow());
+    }
+}
+
+// The kerf width answers a value outside 0..9999 with the range message and brings it into the
+// range (the sign turned for -7), shown selected in the box before it can be left; a letter is
+// refused where it is typed, with a beep.
+TEST_F(KeyboardTest, TheKerfWidthRefusesWhatItCannotTakeVisibly)
+{
+    const struct {
+        const char* typed;
+        double value;
+        bool message;
+        int beeps;
+    } cases[] = {{"99999", 9999, true, 0}, {"-7", 7, true, 0}, {"abc", 3, false, 3}, {"12", 12, false, 0}};
+    ImNumber* box = tavo().numKirisiroWidth;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        box->setValue(3);
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        ScriptedMsgBox boxes;
+        if (c.message)
+            boxes.expect(QStringLiteral("入力範囲エラー"), vbOK,
+                         QStringLiteral("[0]～[9999]の範囲で値を入力して下さい。"));
+        BeepCount refused;
+        type(QString::fromLatin1(c.typed));
+        key(Qt::Key_Tab);
+        QCoreApplication::processEvents();   // the box takes the focus back after a refusal
+        EXPECT_EQ(c.value, box->value());
+        EXPECT_EQ(c.beeps, refused.beeps);
+        if (c.message) {
+            ASSERT_EQ(box, focused());
+            EXPECT_EQ(FormatNumberText(c.value, box->format()), box->selectedText());
+            key(Qt::Key_Tab);   // in range now: Tab moves on
+        }
+        EXPECT_EQ("txtKirisiroColor", focusedName());
+    }
 }
 
 TEST_F(KeyboardTest, AJobIsEnteredComputedOpenedSavedAndClosedWithTheKeyboardAlone)

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the widget tests: the look set up once, windows rendered offscreen into images and
-// saved under the build tree, and pixel probes.
+// saved under the build tree, pixel probes, and the beeps of refused keys counted.
+#include "platform/gui/Events.h"
 #include "platform/gui/GuiSetup.h"
 
 #include <QAbstractButton>
@@ -36,6 +37,18 @@ inline QImage SaveScreenshot(QWidget* w, const QString& name)
     img.save(QStringLiteral(PANELO2_ARTIFACT_DIR "/") + name + QStringLiteral(".png"));
     return img;
 }
+
+// Counts the beeps while it lives, instead of sounding them.
+struct BeepCount {
+    int beeps = 0;
+    BeepCount() : previous_(SetBeepHandler([this] { ++beeps; })) {}
+    ~BeepCount() { SetBeepHandler(std::move(previous_)); }
+    BeepCount(const BeepCount&) = delete;
+    BeepCount& operator=(const BeepCount&) = delete;
+
+private:
+    std::function<void()> previous_;
+};
 
 inline QRgb PixelAt(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
 

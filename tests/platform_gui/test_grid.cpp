@@ -1,6 +1,6 @@
 // The data grid over recordsets of the working database: binding and columns, the cursor, user
 // edits with their events, the add-new row, the row buffer, check boxes, deletion, owner-drawn
-// cells, the cell button, resizing with cancel.
+// cells, the cell button, resizing with cancel, keys on cells that take no edit, the focus shown.
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
 #include "platform/gui/Handler.h"
@@ -236,6 +236,82 @@ TEST_F(GridTest, KeyDownMayReplaceOrSwallowKeys)
     key(Qt::Key_Return);
     EXPECT_EQ(3, grid_.currentIndex().column());
     EXPECT_EQ(5, stored(QStringLiteral("長さ"), 2).intValue());
+}
+
+// Qt's item views find a row by typed text (type-ahead); the grid has no such thing: a key on a
+// cell that takes no edit moves nothing and writes nothing, and a grid that takes edits beeps.
+TEST_F(GridTest, AKeyOnACellThatTakesNoEditChangesNothing)
+{
+    for (const bool updatable : {false, true}) {
+        SCOPED_TRACE(updatable ? "updatable, locked column" : "read-only");
+        bind(updatable);
+        grid_.column(0).setLocked(true);
+        auto everyCell = [&] {
+            QStringList cells;
+            for (int r = 0; r < grid_.model()->rowCount(); ++r)
+                for (int c = 0; c < grid_.columnCount(); ++c)
+                    cells << cell(r, c);
+            return cells;
+        };
+        const QStringList before = everyCell();
+        // Rows 1 to 3: "1" and "3" would find the first and the last row by their number.
+        for (const int row : {1, updatable ? 3 : 2}) {
+            grid_.setCurrentIndex(grid_.model()->index(row, 0));
+            BeepCount refused;
+            type(QStringLiteral("13aZ 9"));
+            EXPECT_EQ(row, grid_.currentIndex().row());
+            EXPECT_EQ(0, grid_.currentIndex().column());
+            EXPECT_EQ(updatable ? 6 : 0, refused.beeps);
+            EXPECT_EQ(&grid_, QApplication::focusWidget());   // no cell editor opened
+            EXPECT_FALSE(grid_.isDataChanged());
+        }
+        EXPECT_EQ(before, everyCell());
+        EXPECT_EQ(3, grid_.rowCount());
+    }
+}
+
+// With the focus the current row (or cell) takes the highlight; without it, another look, so
+// that the focus shows where it is; the floating editor's cell shows only with the focus.
+TEST_F(GridTest, TheCurrentRowOrCellShowsWhetherTheGridHasTheFocus)
+{
+    bind(true);
+    // White text on a coloured cell (as the detail table's part columns): on the grey band it
+    // takes the text colour, or it would not be read.
+    grid_.column(2).setFetchStyle(true);
+    QObject::connect(&grid_, &TDBGrid::FetchCellStyle, [](int, int, int, int, TDBCellStyle& s) {
+        s.backColor = 0x0000FF;
+        s.foreColor = 0xFFFFFF;
+    });
+    auto hasBlack = [](const QImage& img, const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (PixelAt(img, x, y) == 0)
+                    return true;
+        return false;
+    };
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    for (const int marquee : {int(dbgHighlightRow), int(dbgFloatingEditor), int(dbgSolidCellBorder)}) {
+        SCOPED_TRACE("marquee " + std::to_string(marquee));
+        grid_.setMarqueeStyle(marquee);
+        grid_.setCurrentIndex(grid_.model()->index(1, 2));
+        const QRect r = grid_.visualRect(grid_.model()->index(1, 2));
+        const QPoint inside = grid_.viewport()->mapTo(&grid_, QPoint(r.left() + 3, r.top() + 3));
+        const QPoint border = grid_.viewport()->mapTo(&grid_, QPoint(r.left() + 1, r.center().y()));
+        grid_.setFocus();
+        const QImage with = SaveScreenshot(&grid_, QStringLiteral("grid_focus_%1_with").arg(marquee));
+        grid_.clearFocus();
+        const QImage without = SaveScreenshot(&grid_, QStringLiteral("grid_focus_%1_without").arg(marquee));
+        const QPoint probe = marquee == dbgSolidCellBorder ? border : inside;
+        EXPECT_NE(PixelAt(with, probe.x(), probe.y()), PixelAt(without, probe.x(), probe.y()));
+        if (marquee != dbgSolidCellBorder)
+            EXPECT_EQ(highlight.rgb() & 0xFFFFFF, PixelAt(with, inside.x(), inside.y()));
+        if (marquee == dbgHighlightRow) {   // still marked without the focus, in grey
+            const QPoint other =
+                grid_.viewport()->mapTo(&grid_, grid_.visualRect(grid_.model()->index(0, 2)).topLeft() + QPoint(3, 3));
+            EXPECT_NE(PixelAt(without, other.x(), other.y()), PixelAt(without, inside.x(), inside.y()));
+            EXPECT_TRUE(hasBlack(without, r.translated(grid_.viewport()->mapTo(&grid_, QPoint(0, 0)))));
+        }
+    }
 }
 
 TEST_F(GridTest, CheckBoxColumnsStoreTheDatabasesTrue)

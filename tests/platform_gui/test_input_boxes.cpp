@@ -1,5 +1,5 @@
 // The number and text boxes: values and ranges, display formats, key lists, byte-length
-// limits in CP932, change events on programmatic changes.
+// limits in CP932, change events on programmatic changes, the beep at a refused key or value.
 #include "platform/gui/ImNumber.h"
 #include "platform/gui/ImText.h"
 #include "platform/gui/Keys.h"
@@ -92,8 +92,11 @@ TEST(ImNumberTest, TypedValuesAreCheckedAgainstTheRange)
         seen.push_back(n.value());   // the typed value
         again = retry;
     });
+    BeepCount refused;
     n.selectAll();
-    QTest::keyClicks(&n, QStringLiteral("8"));
+    QTest::keyClicks(&n, QStringLiteral("8x"));   // a letter is refused where it is typed
+    EXPECT_EQ(QStringLiteral("8"), n.text());
+    EXPECT_EQ(1, refused.beeps);
     QTest::keyClick(&n, Qt::Key_Return);
     EXPECT_EQ(8, n.value());
     EXPECT_TRUE(r.after->hasFocus());
@@ -105,7 +108,8 @@ TEST(ImNumberTest, TypedValuesAreCheckedAgainstTheRange)
     QTest::keyClick(&n, Qt::Key_Return);
     ASSERT_EQ(1u, seen.size());
     EXPECT_EQ(25, seen[0]);
-    EXPECT_EQ(8, n.value());                         // the previous value stays
+    EXPECT_EQ(8, n.value());   // the previous value stays, with a beep
+    EXPECT_EQ(2, refused.beeps);
     EXPECT_TRUE(r.after->hasFocus());
 
     // A handler that clamps into the range keeps its value; one that asks to retry keeps the focus.
@@ -116,6 +120,7 @@ TEST(ImNumberTest, TypedValuesAreCheckedAgainstTheRange)
     typeByInputMethod(&n, QStringLiteral("１２"));    // full-width digits read as digits
     QTest::keyClick(&n, Qt::Key_Down);
     EXPECT_EQ(10, n.value());
+    EXPECT_EQ(2, refused.beeps);   // the handler answered it
     QObject::disconnect(&n, &ImNumber::InvalidRange, nullptr, nullptr);
     QObject::connect(&n, &ImNumber::InvalidRange, [&](bool& again) { again = true; });
     n.setFocus();
@@ -124,6 +129,24 @@ TEST(ImNumberTest, TypedValuesAreCheckedAgainstTheRange)
     QTest::keyClick(&n, Qt::Key_Return);
     EXPECT_EQ(10, n.value());
     EXPECT_TRUE(n.hasFocus());
+    EXPECT_EQ(QStringLiteral("-3"), n.selectedText());   // the typed text, for another try
+    EXPECT_EQ(3, refused.beeps);
+
+    // A handler that clamps and asks to retry: its value, selected, and the focus stays.
+    QObject::disconnect(&n, &ImNumber::InvalidRange, nullptr, nullptr);
+    QObject::connect(&n, &ImNumber::InvalidRange, [&](bool& again) {
+        n.setValue(n.maxValue());
+        again = true;
+    });
+    n.selectAll();
+    QTest::keyClicks(&n, QStringLiteral("99"));
+    QTest::keyClick(&n, Qt::Key_Return);
+    EXPECT_EQ(10, n.value());
+    EXPECT_TRUE(n.hasFocus());
+    EXPECT_EQ(QStringLiteral("10"), n.selectedText());
+    QTest::keyClick(&n, Qt::Key_Return);   // in range now: Enter moves on
+    EXPECT_TRUE(r.after->hasFocus());
+    EXPECT_EQ(3, refused.beeps);
 }
 
 TEST(ImEditTest, KeyListsMoveClearAndKeyDownMaySwallow)
@@ -171,11 +194,14 @@ TEST(ImTextTest, ByteLengthLimitInTheSystemCodePage)
     t.setLengthAsByte(true);
     t.setText(QStringLiteral("保存名称です"));          // code is cut too
     EXPECT_EQ(QStringLiteral("保存名"), t.text());
-    QTest::keyClicks(&t, QStringLiteral("x"));          // no room: nothing changes
+    BeepCount refused;
+    QTest::keyClicks(&t, QStringLiteral("x"));   // no room: nothing changes, with a beep
     EXPECT_EQ(QStringLiteral("保存名"), t.text());
+    EXPECT_EQ(1, refused.beeps);
     t.setText(QStringLiteral("abcd"));
     typeByInputMethod(&t, QStringLiteral("あい"));
     EXPECT_EQ(QStringLiteral("abcdあ"), t.text());
+    EXPECT_EQ(2, refused.beeps);   // code's texts are cut without one
     EXPECT_EQ((QStringList{QStringLiteral("保存名"), QStringLiteral("abcd"), QStringLiteral("abcdあ")}), changes);
     t.setLengthAsByte(false);                           // six characters
     t.setText(QStringLiteral("一二三四五六七"));
