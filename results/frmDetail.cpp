@@ -15,6 +15,7 @@
 #include "platform/gui/ImNumber.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/TDBGrid.h"
+#include "platform/gui/WorkArea.h"
 #include "results/DetailSurface.h"
 #include "results/DetailTable.h"
 #include "results/HandOver.h"
@@ -181,6 +182,7 @@ void frmDetail::Form_Load()
     ++quiet_;   // binding and building the grids moves their rows: nothing to follow yet
     handle("Form_Load", [this] {
         const ListSelection& sel = gSelection();
+        ShrinkToWorkArea(loadedWindow());   // never larger than the screen it opens on
         gVBForm().FitScreenCenter(loadedWindow());
         InitInputControls(*this);
         txtDetailPaternNo->setText(FormatNumber(sel.listNo, QStringLiteral("0000")));

@@ -4,6 +4,7 @@
 #include "platform/gui/Events.h"
 #include "platform/gui/Handler.h"
 #include "platform/gui/Keys.h"
+#include "platform/gui/WorkArea.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -224,7 +225,8 @@ void PlaceOverOwner(QWidget* window, QWidget* owner)
     owner->winId();
     if (window->windowHandle() && owner->windowHandle())
         window->windowHandle()->setTransientParent(owner->windowHandle());
-    window->move(owner->frameGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+    const QSize outer = OuterSize(window);
+    MoveWithinWorkArea(window, owner->frameGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 void Form::showModal(QWidget* owner)
