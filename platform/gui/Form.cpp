@@ -124,6 +124,7 @@ Form::ModalDriver& modalDriver()
 FormWindow::FormWindow(Form* form) : QWidget(nullptr, Qt::Window), form_(form)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    ShowFocusFrameFromOpening(this);   // Qt alone would draw it only once a Tab moved the focus
 }
 
 void FormWindow::closeEvent(QCloseEvent* e)
