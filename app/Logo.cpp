@@ -5,6 +5,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+namespace {
+
+// The mark: a sheet cut into three pieces, left of the name.
+QRectF markRect(int h) { return QRectF(2, h * 0.15, h * 1.1, h * 0.7); }
+
+}   // namespace
+
 QPixmap PaneloLogo(const QSize& size)
 {
     QPixmap pm(size);
@@ -12,8 +19,7 @@ QPixmap PaneloLogo(const QSize& size)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const int h = size.height();
-    // A sheet cut into three pieces, left of the name.
-    const QRectF sheet(2, h * 0.15, h * 1.1, h * 0.7);
+    const QRectF sheet = markRect(h);
     p.fillRect(sheet, QColor(222, 184, 135));
     p.setPen(QPen(QColor(90, 60, 30), 1));
     p.drawRect(sheet);
@@ -35,4 +41,18 @@ QPixmap PaneloLogo(const QSize& size)
     p.setPen(QPen(QBrush(g), 1));
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Panelo2"));
     return pm;
+}
+
+QImage PaneloIcon(int size)
+{
+    // The logo drawn as high as puts its mark across the icon, the mark cut out and centred.
+    const int h = int((size - 4) / 1.1);
+    const QPixmap logo = PaneloLogo(QSize(size, h));
+    const QRect mark = markRect(h).toAlignedRect().adjusted(-1, -1, 1, 1) & logo.rect();
+    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.drawPixmap((size - mark.width()) / 2, (size - mark.height()) / 2, logo, mark.x(), mark.y(), mark.width(),
+                 mark.height());
+    return icon;
 }

@@ -213,6 +213,7 @@ void frmSetting::createControls(FormWindow* w)
 
     lbutAdd = NewLineButton(w, "lbutAdd", QStringLiteral("設\u3000定"), QRect(482, 420, 110, 34));
     lbutClose = NewLineButton(w, "lbutClose", QStringLiteral("キャンセル"), QRect(604, 420, 110, 34));
+    setCancelButton(lbutClose);   // Esc cancels
 
     // The tab order: the option groups in the order of the Enter chain, then the rest.
     QList<QWidget*> order;

@@ -176,14 +176,15 @@ void frmTavo::createControls(FormWindow* w)
     lbutPrint = NewLineButton(w, "lbutPrint", QStringLiteral("画面印刷"), QRect(556, 571, 86, 25));
     lbutCompute = NewLineButton(w, "lbutCompute", QStringLiteral("計\u3000算"), QRect(804, 571, 92, 25));
     lbutClose = NewLineButton(w, "lbutClose", QStringLiteral("終\u3000了"), QRect(900, 571, 86, 25));
+    setCancelButton(lbutClose);   // Esc ends the program as 終　了 does
 
     lbutDetail->setEnabled(false);
     lbutSave->setEnabled(false);
 
-    // Tab order: stock, kerf, parts, commands, list.
-    QWidget* chain[] = {TDBBozai, numKirisiroWidth, txtKirisiroColor, butTavoPallete, lbutBozaiDelete, TDBBuzai,
-                        butProhibition, lbutBuzaiDelete, lbutCompute, lbutDetail, lbutPrint, lbutClose, lbutPriMst,
-                        lbutSystem, lbutSave, lbutLoad, lbutVersion, TDBList};
+    // Tab order: stock, kerf, parts, the button row from left to right, the list.
+    QWidget* chain[] = {TDBBozai,       numKirisiroWidth, txtKirisiroColor, butTavoPallete, lbutBozaiDelete, TDBBuzai,
+                        butProhibition, lbutBuzaiDelete,  lbutPriMst,       lbutSystem,     lbutSave,        lbutLoad,
+                        lbutDetail,     lbutPrint,        lbutCompute,      lbutClose,      lbutVersion,     TDBList};
     for (size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 

@@ -65,6 +65,7 @@ void frmVersion::createControls(FormWindow* w)
     pctMouseIcon->hide();
 
     lbutClose = NewLineButton(w, "lbutClose", QStringLiteral("閉じる"), QRect(268, 188, 100, 34));
+    setCancelButton(lbutClose);   // Esc closes
 
     for (QWidget* c : {static_cast<QWidget*>(w), static_cast<QWidget*>(labBack.data()), static_cast<QWidget*>(labUrl.data())})
         c->installEventFilter(this);

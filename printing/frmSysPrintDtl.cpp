@@ -175,6 +175,7 @@ void frmSysPrintDtl::createControls(FormWindow* w)
     lineButton(lbutEntry, "lbutEntry", QStringLiteral("追\u3000加"), 112);
     lineButton(lbutDel, "lbutDel", QStringLiteral("削\u3000除"), 232);
     lineButton(lbutClose, "lbutClose", QStringLiteral("閉じる"), 352);
+    setCancelButton(lbutClose);   // Esc closes, asking first when something changed
 
     const QList<QWidget*> order = {cmbReport, cmbPrint, butPrint, cmbPort, butPort, cmbSize, optDirect[0], optDirect[1],
                                    cmbBin, cmbMode, cmbKind, txtBikou, lbutEntry, lbutDel, lbutClose};

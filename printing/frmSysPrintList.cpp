@@ -79,6 +79,7 @@ void frmSysPrintList::createControls(FormWindow* w)
     lineButton(lbutDtl, "lbutDtl", QStringLiteral("詳\u3000細"), 306);
     lineButton(lbutDel, "lbutDel", QStringLiteral("削\u3000除"), 422);
     lineButton(lbutClose, "lbutClose", QStringLiteral("閉じる"), 542);
+    setCancelButton(lbutClose);   // Esc closes
 
     connect(lbutNew, &LineButton::Click, w, [this] { lbutNew_Click(); });
     connect(lbutDtl, &LineButton::Click, w, [this] { lbutDtl_Click(); });

@@ -15,6 +15,7 @@
 #include "platform/gui/ImNumber.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/TDBGrid.h"
+#include "platform/gui/WorkArea.h"
 #include "results/DetailSurface.h"
 #include "results/DetailTable.h"
 #include "results/HandOver.h"
@@ -25,8 +26,11 @@
 #include "ui/mdlMain.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -56,6 +60,35 @@ Label* newField(QWidget* parent, const char* name, const QRect& r)
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
+
+// The sheet's scroll bar, with Left and Right scrolling towards their own side (Qt's horizontal
+// scroll bar takes them the other way round); Page Up and Page Down, Home and End as Qt's. It
+// shows the focus frame, which the style draws for no scroll bar.
+class SheetScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+            triggerAction(e->key() == Qt::Key_Left ? SliderSingleStepSub : SliderSingleStepAdd);
+            return;
+        }
+        QScrollBar::keyPressEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QScrollBar::paintEvent(e);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect.adjust(1, 1, -1, -1);   // inside the bar's own border
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &p, this);
+    }
+};
 
 // A computed size the control cannot take.
 int checked(int value)
@@ -120,7 +153,8 @@ void frmDetail::createControls(FormWindow* w)
     SetBackColor(picDetail, RGBColor(128, 128, 128));
     shpAmi = NewControl<HatchMarker>(picDetail, "shpAmi", QRect(0, 0, 1, 1));
     shpAmi->hide();
-    HScroll1 = NewControl<QScrollBar>(picSizeBackStyle, "HScroll1", QRect(15, 458, 650, 17), Qt::Horizontal);
+    HScroll1 = NewControl<SheetScrollBar>(picSizeBackStyle, "HScroll1", QRect(15, 458, 650, 17), Qt::Horizontal);
+    HScroll1->setFocusPolicy(Qt::StrongFocus);   // arrows and Page keys scroll a zoomed sheet
     HScroll1->hide();
     labSize = NewControl<Label>(picSizeBackStyle, "labSize", QRect(240, 478, 200, 18), QString());
     labSize->setAlignment(Qt::AlignCenter);
@@ -136,9 +170,10 @@ void frmDetail::createControls(FormWindow* w)
     butBig = NewCommandButton(w, "butBig", QStringLiteral("拡大"), QRect(84, 651, 70, 24));
     lbutPrint = NewLineButton(w, "lbutPrint", QStringLiteral("画面印刷"), QRect(556, 651, 92, 25));
     lbutClose = NewLineButton(w, "lbutClose", QStringLiteral("閉じる"), QRect(900, 651, 92, 25));
+    setCancelButton(lbutClose);   // Esc closes
 
-    QWidget* chain[] = {butBozaiNoDown, numBozaiNo, butBozaiNoUp, TDBDetail, TDBList, chkAmi, lbutOutput,
-                        butSmall, butBig, lbutPrint, lbutClose};
+    QWidget* chain[] = {butBozaiNoDown, numBozaiNo, butBozaiNoUp, TDBDetail, HScroll1,  TDBList,
+                        chkAmi,         lbutOutput, butSmall,     butBig,    lbutPrint, lbutClose};
     for (size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 
@@ -181,6 +216,7 @@ void frmDetail::Form_Load()
     ++quiet_;   // binding and building the grids moves their rows: nothing to follow yet
     handle("Form_Load", [this] {
         const ListSelection& sel = gSelection();
+        ShrinkToWorkArea(loadedWindow());   // never larger than the screen it opens on
         gVBForm().FitScreenCenter(loadedWindow());
         InitInputControls(*this);
         txtDetailPaternNo->setText(FormatNumber(sel.listNo, QStringLiteral("0000")));

@@ -109,6 +109,7 @@ private:
     int16_t rowSheet(TDBGrid& grid, int row) const;
     void setSheetNumber(int16_t sheet);      // the box's value; its change shows the sheet
     void shareSheetColumns();
+    void keepZoomFocus(bool hadFocus, QPushButton* pressed, QPushButton* other);
 
     SheetScene scene_;
     int16_t lastSheet_ = 0;

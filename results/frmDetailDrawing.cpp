@@ -102,6 +102,7 @@ void frmDetail::DrawDetail()
 
 void frmDetail::butBig_Click()
 {
+    const bool focused = butBig->hasFocus();
     handle("butBig_Click", [this] {
         DrawScale *= 2;
         Resize();
@@ -109,10 +110,12 @@ void frmDetail::butBig_Click()
         SetScroll();
         butSmall->setEnabled(true);
     });
+    keepZoomFocus(focused, butBig, butSmall);
 }
 
 void frmDetail::butSmall_Click()
 {
+    const bool focused = butSmall->hasFocus();
     handle("butSmall_Click", [this] {
         DrawScale /= 2;
         Resize();
@@ -120,6 +123,15 @@ void frmDetail::butSmall_Click()
         SetScroll();
         butBig->setEnabled(true);
     });
+    keepZoomFocus(focused, butSmall, butBig);
+}
+
+// A zoom button that had the focus and reached its limit hands the focus to the other one, not
+// to the next control of the Tab order (画面印刷, which the next Enter would press).
+void frmDetail::keepZoomFocus(bool hadFocus, QPushButton* pressed, QPushButton* other)
+{
+    if (hadFocus && pressed && other && !pressed->isEnabled() && other->isEnabled())
+        other->setFocus(Qt::OtherFocusReason);
 }
 
 void frmDetail::Resize()

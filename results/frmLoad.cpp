@@ -42,6 +42,7 @@ void frmLoad::createControls(FormWindow* w)
     lbutLoad = button("lbutLoad", QStringLiteral("読\u3000込"), 116);
     lbutDel = button("lbutDel", QStringLiteral("削\u3000除"), 228);
     lbutClose = button("lbutClose", QStringLiteral("閉じる"), 340);
+    setCancelButton(lbutClose);   // Esc closes
     QWidget::setTabOrder(TDBGrid, lbutLoad);
     QWidget::setTabOrder(lbutLoad, lbutDel);
     QWidget::setTabOrder(lbutDel, lbutClose);

@@ -39,6 +39,7 @@ void frmSave::createControls(FormWindow* w)
 
     lbutAdd = NewLineButton(w, "lbutAdd", QStringLiteral("保\u3000存"), QRect(168, 58, 100, 34));
     lbutClose = NewLineButton(w, "lbutClose", QStringLiteral("閉じる"), QRect(280, 58, 100, 34));
+    setCancelButton(lbutClose);   // Esc closes
     QWidget::setTabOrder(txtHozonName, lbutAdd);
     QWidget::setTabOrder(lbutAdd, lbutClose);
 

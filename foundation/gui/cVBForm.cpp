@@ -3,6 +3,7 @@
 #include "platform/core/AppInfo.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/WorkArea.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -307,6 +308,10 @@ bool cVBForm::CheckExistForm(QWidget* form) const
 
 void cVBForm::FitScreenCenter(QWidget* form) const
 {
-    const QPointF p = ScreenCenterTwips(form->screen()->availableGeometry(), Width(form), Height(form));
-    form->move(Px(p.x()), Px(p.y()));
+    // Centred, but never out of the work area's top-left corner: a form larger than the screen
+    // keeps its title bar on it.
+    const QRect area = WorkArea(form);
+    const QSize outer = OuterSize(form);
+    const QPointF p = ScreenCenterTwips(area, outer.width() * kTw, outer.height() * kTw);
+    form->move(WithinArea(QPoint(Px(p.x()), Px(p.y())), outer, area));
 }

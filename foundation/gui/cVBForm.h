@@ -51,6 +51,8 @@ public:
     QWidget* MostRightControl(QWidget* form, const QString& typeName) const;
     void SetPosition(QWidget* reference, QWidget* target, int mode) const;
     bool CheckExistForm(QWidget* form) const;
+    // Centres the form on a rectangle of the work area's size at the screen's corner, its size
+    // unchanged; a form larger than the work area stands at the work area's top-left corner.
     void FitScreenCenter(QWidget* form) const;
 
 private:

@@ -86,3 +86,20 @@ void ShowFocusFrame(QWidget* widget)
     if (widget)
         widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
 }
+
+namespace {
+
+class FocusFrameOnShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && watched == parent())
+            ShowFocusFrame(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+}   // namespace
+
+void ShowFocusFrameFromOpening(QWidget* window) { window->installEventFilter(new FocusFrameOnShow(window)); }

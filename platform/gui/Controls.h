@@ -25,6 +25,9 @@ void SetFocusOn(QWidget* control);
 void SetFocusByKey(QWidget* control);
 // The window of the widget shows its focus frame, as after a Tab.
 void ShowFocusFrame(QWidget* widget);
+// The window shows the focus frame from each of its openings on, whatever moved the focus
+// (showing a window clears Qt's flag for it).
+void ShowFocusFrameFromOpening(QWidget* window);
 
 // Any object that answers access keys the window hands it (Enter as default, Esc as cancel button).
 class AccessKeyTarget {

@@ -4,6 +4,7 @@
 #include "platform/gui/Events.h"
 #include "platform/gui/Handler.h"
 #include "platform/gui/Keys.h"
+#include "platform/gui/WorkArea.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -123,6 +124,7 @@ Form::ModalDriver& modalDriver()
 FormWindow::FormWindow(Form* form) : QWidget(nullptr, Qt::Window), form_(form)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    ShowFocusFrameFromOpening(this);   // Qt alone would draw it only once a Tab moved the focus
 }
 
 void FormWindow::closeEvent(QCloseEvent* e)
@@ -224,7 +226,8 @@ void PlaceOverOwner(QWidget* window, QWidget* owner)
     owner->winId();
     if (window->windowHandle() && owner->windowHandle())
         window->windowHandle()->setTransientParent(owner->windowHandle());
-    window->move(owner->frameGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+    const QSize outer = OuterSize(window);
+    MoveWithinWorkArea(window, owner->frameGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 void Form::showModal(QWidget* owner)

@@ -111,7 +111,7 @@ private:
     QPointer<QWidget> cancel_, default_;
 };
 
-// Centres a window over its owner's frame and keeps it above the owner.
+// Centres a window over its owner's frame, within the work area, and keeps it above the owner.
 void PlaceOverOwner(QWidget* window, QWidget* owner);
 
 // Sets a modal driver for the life of a scope.

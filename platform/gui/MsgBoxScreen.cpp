@@ -2,6 +2,7 @@
 
 #include "platform/core/AppInfo.h"
 #include "platform/core/MsgBox.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/TitleBar.h"
 
 #include <QAbstractButton>
@@ -74,6 +75,7 @@ QString MsgBoxLines(const QString& text)
 std::unique_ptr<QMessageBox> BuildMsgBox(const QString& text, int style, const QString& title)
 {
     auto box = std::make_unique<QMessageBox>(QApplication::activeWindow());
+    ShowFocusFrameFromOpening(box.get());   // the focused button shows its frame at once
     box->setWindowTitle(title.isEmpty() ? AppExeName() : title);
     box->setTextFormat(Qt::PlainText);
     box->setText(MsgBoxLines(text));

@@ -1,6 +1,10 @@
-// Where the dialogs of the main window open: centred over it, wherever it stands.
+// Where the dialogs of the main window open: centred over it, wherever it stands, as far as the
+// work area allows.
+#include "platform/gui/WorkArea.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/ScriptedMsgBox.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -23,9 +27,15 @@ TEST_F(DialogPlacementTest, EveryDialogOfTheMainWindowOpensCentredOverIt)
     QStringList opened;
     ScopedModalDriver driver([&](Form& f) {
         const QRect r = f.loadedWindow()->frameGeometry();
+        const QRect area = WorkArea(f.loadedWindow());
         opened << f.name();
-        EXPECT_LE((r.center() - centre).manhattanLength(), 2)
+        // Centred, or moved in no further than to the work area's edge.
+        const QPoint centred = centre - QPoint(r.width() / 2, r.height() / 2);
+        const QPoint expected(std::clamp(centred.x(), area.left(), area.right() + 1 - r.width()),
+                              std::clamp(centred.y(), area.top(), area.bottom() + 1 - r.height()));
+        EXPECT_LE((r.topLeft() - expected).manhattanLength(), 2)
             << f.name().toStdString() << " at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_TRUE(area.contains(r)) << f.name().toStdString();
         EXPECT_EQ(w->windowHandle(), f.loadedWindow()->windowHandle()->transientParent()) << f.name().toStdString();
         f.unload();
     });

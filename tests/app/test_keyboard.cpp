@@ -84,19 +84,16 @@ TEST_F(GridTabTest, TabInACellBeingTypedStoresTheValueAndLeavesTheGrid)
 }
 
 // Enter presses the focused command button: from 幅 Enter twice reaches the colour "…", whose
-// Enter opens the palette; it shows the focus frame as after a Tab; 回転禁止 too.
+// Enter opens the palette; it shows the focus frame; 回転禁止 too.
 TEST_F(GridTabTest, EnterPressesTheFocusedCommandButton)
 {
-    const QImage byCode = [&] {
-        tavo().butTavoPallete->setFocus(Qt::OtherFocusReason);
-        return Render(tavo().butTavoPallete);
-    }();
+    const QImage unfocused = Render(tavo().butTavoPallete);
     PaletteAnswer palette;
     palette.swatch = 7;
     tavo().numKirisiroWidth->setFocus(Qt::OtherFocusReason);
     keys({Qt::Key_Return, Qt::Key_Return});
     ASSERT_EQ(tavo().butTavoPallete, focused());
-    EXPECT_NE(byCode, Render(tavo().butTavoPallete));   // the focus frame shows
+    EXPECT_NE(unfocused, Render(tavo().butTavoPallete));   // the focus frame shows
     key(Qt::Key_Return);
     EXPECT_EQ(1, palette.openings);
     EXPECT_EQ(frmPallete::kSwatchColors[7], BackColor(tavo().txtKirisiroColor));
@@ -225,7 +222,9 @@ TEST_F(KeyboardTest, AJobIsEnteredComputedOpenedSavedAndClosedWithTheKeyboardAlo
         type(QString::fromLatin1(cell));
         key(Qt::Key_Return);
     }
-    keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab});     // 回転禁止, 行削除, 計　算
+    // 回転禁止, 行削除, then the button row from the left: プリンタ設定, システム設定, 読　込, 画面印刷,
+    // 計　算 (保　存 and 詳　細 are disabled)
+    keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab});
     ASSERT_EQ(tavo().lbutCompute, focused());
     key(Qt::Key_Return);
 
@@ -235,14 +234,14 @@ TEST_F(KeyboardTest, AJobIsEnteredComputedOpenedSavedAndClosedWithTheKeyboardAlo
     EXPECT_GT(count(QStringLiteral("パターンリスト")), 0);
     ASSERT_TRUE(tavo().lbutDetail->isEnabled());
 
-    key(Qt::Key_Tab);                                    // 詳　細
+    keys({Qt::Key_Backtab, Qt::Key_Backtab});   // 画面印刷, 詳　細
     ASSERT_EQ(tavo().lbutDetail, focused());
     key(Qt::Key_Return);
     EXPECT_TRUE(gDetail().isVisible());
     gDetail().unload();
     QApplication::setActiveWindow(w);                    // the window system gives the focus back
 
-    keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab});   // 画面印刷, 終了, プリンタ設定, システム設定, 保存
+    keys({Qt::Key_Backtab, Qt::Key_Backtab});   // 読　込, 保　存
     ASSERT_EQ(tavo().lbutSave, focused());
     {
         ScopedModalDriver driver([&](Form& f) {
@@ -257,7 +256,8 @@ TEST_F(KeyboardTest, AJobIsEnteredComputedOpenedSavedAndClosedWithTheKeyboardAlo
               gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("保存名"), QString()).stringValue());
 
     QApplication::setActiveWindow(w);
-    keys({Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Backtab});   // システム設定, プリンタ設定, 終　了
+    keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab,
+          Qt::Key_Tab});   // 読　込, 詳　細, 画面印刷, 計　算, 終　了
     ASSERT_EQ(tavo().lbutClose, focused());
     key(Qt::Key_Return);
     EXPECT_FALSE(gTavo().isLoaded());

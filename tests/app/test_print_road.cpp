@@ -14,23 +14,15 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        auto fake = std::make_unique<FakePrinterSystem>();
-        fake->devices = StandardDevices();
-        fake->defaultName = QStringLiteral("Office Laser");
-        fake->outputDir = jobs_.path();
-        printers_ = fake.get();
-        previous_ = SetPrinterSystem(std::move(fake));
         SetWaitScale(0.001);
     }
     void TearDown() override
     {
         SetWaitScale(1);
-        SetPrinterSystem(std::move(previous_));
         MainWindowTest::TearDown();
     }
-    QTemporaryDir jobs_;
-    FakePrinterSystem* printers_ = nullptr;
-    std::unique_ptr<PrinterSystem> previous_;
+    ScopedFakePrinters fake_;
+    FakePrinterSystem* printers_ = fake_.printers;
 };
 
 TEST_F(PrintRoadTest, TheWindowPrintsWhileItsOtherCommandsAndItsCloseWait)

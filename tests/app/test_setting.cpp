@@ -382,28 +382,30 @@ TEST_F(SettingDialogTest, EveryCaptionIsShownWhole)
     click(d.lbutClose);
 }
 
-// A control that Enter reaches shows the focus frame as one that Tab reaches does (Qt draws the
-// frame only once the keyboard has moved the focus in the window), unlike one focused by code.
+// A control that Enter reaches shows the focus frame as one that Tab reaches does, and so does
+// one focused by code (Qt by itself draws the frame only once the keyboard has moved the focus).
 TEST_F(SettingDialogTest, EnterShowsTheFocusFrameAsATabDoes)
 {
-    auto look = [&](bool tabFirst, bool byEnter) {
+    enum How { Unfocused, ByCode, AfterTab, ByEnter };
+    auto look = [&](How how) {
         frmSetting& d = open();
-        if (tabFirst)
+        if (how == AfterTab)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* target = d.optPosision[size_t(gEngine().Settings.CutPosition)];
-        if (byEnter) {
+        if (how == ByEnter) {
             d.optHojoLine[0]->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(d.optHojoLine[0], Qt::Key_Return);
-        } else {
+        } else if (how != Unfocused) {
             target->setFocus(Qt::OtherFocusReason);
         }
-        EXPECT_TRUE(target->hasFocus());
+        EXPECT_EQ(how != Unfocused, target->hasFocus());
         const QImage image = Render(target);
         dialog_->unload();
         dialog_.reset();
         return image;
     };
-    const QImage byCode = look(false, false), afterTab = look(true, false), byEnter = look(false, true);
-    EXPECT_NE(byCode, afterTab);                     // the frame shows
-    EXPECT_EQ(afterTab, byEnter);
+    const QImage unfocused = look(Unfocused), afterTab = look(AfterTab);
+    EXPECT_NE(unfocused, afterTab);   // the frame shows
+    EXPECT_EQ(afterTab, look(ByEnter));
+    EXPECT_EQ(afterTab, look(ByCode));
 }

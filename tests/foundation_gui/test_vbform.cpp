@@ -74,6 +74,15 @@ TEST(VBFormTest, CentreOfTheWorkAreaSize)
     EXPECT_EQ(QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2),
               form->frameGeometry().topLeft());
     EXPECT_EQ(QSize(400, 300), form->size());
+
+    // Larger than the work area: its title bar stays on the screen, at the work area's edge.
+    form->resize(area.width() + 200, area.height() / 2);
+    cVBForm().FitScreenCenter(form.get());
+    EXPECT_EQ(area.left(), form->frameGeometry().left());
+    EXPECT_EQ((area.height() - form->frameGeometry().height()) / 2, form->frameGeometry().top());
+    form->resize(area.width() / 2, area.height() + 100);
+    cVBForm().FitScreenCenter(form.get());
+    EXPECT_EQ(area.top(), form->frameGeometry().top());
 }
 
 TEST(VBFormTest, UnloadAllFormClosesEveryFormThatAgrees)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -188,14 +189,18 @@ TEST(FormTest, ModalFormsRunTheirDriver)
 }
 
 // A modal form that has not placed itself opens centred over its owner (the active window when
-// none is given) and is kept above it; one that placed itself stays where it is.
+// none is given) and is kept above it; one that placed itself stays where it is; one centred
+// over an owner at the screen's edge is moved in to lie on the screen.
 TEST(FormTest, ModalFormsOpenCentredOverTheirOwner)
 {
-    QWidget owner, other;
+    QWidget owner, other, atEdge;
     owner.setGeometry(100, 80, 600, 400);
-    other.setGeometry(700, 500, 300, 200);
+    other.setGeometry(400, 300, 300, 200);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    atEdge.setGeometry(area.right() - 50, area.bottom() - 40, 300, 200);
     owner.show();
     other.show();
+    atEdge.show();
     struct Case {
         const char* what;
         QWidget* given;
@@ -207,6 +212,7 @@ TEST(FormTest, ModalFormsOpenCentredOverTheirOwner)
         {"the active window", nullptr, &owner, false, owner.frameGeometry().center()},
         {"the given owner", &other, &owner, false, other.frameGeometry().center()},
         {"a form that placed itself", nullptr, &owner, true, QPoint(30 + 110, 20 + 45)},
+        {"the owner at the edge", &atEdge, &owner, false, QPoint()},   // in the work area's corner
     };
     for (const Case& c : cases) {
         QApplication::setActiveWindow(c.active);
@@ -220,7 +226,12 @@ TEST(FormTest, ModalFormsOpenCentredOverTheirOwner)
             above = form.loadedWindow()->windowHandle()->transientParent();
         });
         f.showModal(c.given);
-        EXPECT_LE((c.centre - seen.center()).manhattanLength(), 2) << c.what << " at " << seen.x() << "," << seen.y();
+        if (c.centre.isNull()) {
+            EXPECT_EQ(area.bottomRight(), seen.bottomRight()) << c.what;
+        } else {
+            EXPECT_LE((c.centre - seen.center()).manhattanLength(), 2)
+                << c.what << " at " << seen.x() << "," << seen.y();
+        }
         if (!c.placesItself)
             EXPECT_EQ((c.given ? c.given : c.active)->windowHandle(), above) << c.what;
     }

@@ -117,6 +117,30 @@ inline int RowCount() { return Lookup(QStringLiteral("COUNT(*)")).intValue(); }
 // Clicks a line button or a push button as the user does.
 inline void Click(QWidget* b, std::source_location where = std::source_location::current()) { Press(b, where); }
 
+// The test's printers for the life of a scope: StandardDevices, "Office Laser" the default,
+// every job a PDF file in a folder of the scope.
+class ScopedFakePrinters {
+public:
+    ScopedFakePrinters()
+    {
+        auto fake = std::make_unique<FakePrinterSystem>();
+        fake->devices = StandardDevices();
+        fake->defaultName = QStringLiteral("Office Laser");
+        fake->outputDir = jobs_.path();
+        printers = fake.get();
+        previous_ = SetPrinterSystem(std::move(fake));
+    }
+    ~ScopedFakePrinters() { SetPrinterSystem(std::move(previous_)); }
+    ScopedFakePrinters(const ScopedFakePrinters&) = delete;
+    ScopedFakePrinters& operator=(const ScopedFakePrinters&) = delete;
+
+    FakePrinterSystem* printers = nullptr;
+
+private:
+    QTemporaryDir jobs_;
+    std::unique_ptr<PrinterSystem> previous_;
+};
+
 // A fresh program folder with both databases connected, the shipped INI and line colours, and
 // the fake printers installed.
 class PrintingTest : public ::testing::Test {
@@ -131,27 +155,22 @@ protected:
         for (const QString& f : data.entryList(QDir::Files))
             QFile::copy(data.filePath(f), fx_.path(f));
         registry_.emplace(fx_.path(QStringLiteral("HKEY_LOCAL_MACHINE.reg")), fx_.path(QStringLiteral("hkcu.reg")));
-        auto fake = std::make_unique<FakePrinterSystem>();
-        fake->devices = StandardDevices();
-        fake->defaultName = QStringLiteral("Office Laser");
-        fake->outputDir = jobs_.path();
-        printers = fake.get();
-        previous_ = SetPrinterSystem(std::move(fake));
+        fake_.emplace();
+        printers = fake_->printers;
     }
     void TearDown() override
     {
-        SetPrinterSystem(std::move(previous_));
+        fake_.reset();
         registry_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     DbFixture fx_;
     std::optional<ScopedRegistry> registry_;
-    QTemporaryDir jobs_;
     FakePrinterSystem* printers = nullptr;
 
 private:
-    std::unique_ptr<PrinterSystem> previous_;
+    std::optional<ScopedFakePrinters> fake_;
 };
 
 // Drives every modal window by its form's name; a window without a handler fails the test.
