@@ -176,7 +176,8 @@ void frmTavo::createControls(FormWindow* w)
     lbutPrint = NewLineButton(w, "lbutPrint", QStringLiteral("画面印刷"), QRect(556, 571, 86, 25));
     lbutCompute = NewLineButton(w, "lbutCompute", QStringLiteral("計\u3000算"), QRect(804, 571, 92, 25));
     lbutClose = NewLineButton(w, "lbutClose", QStringLiteral("終\u3000了"), QRect(900, 571, 86, 25));
-    setCancelButton(lbutClose);   // Esc ends the program as 終　了 does
+    // 終　了 is not the window's cancel button: the ranked list is not kept over a restart, so a
+    // stray Esc (one more after cancelling a cell edit) would throw a computation away.
 
     lbutDetail->setEnabled(false);
     lbutSave->setEnabled(false);

@@ -152,11 +152,11 @@ TEST_F(WindowKeysTest, EscClosesEveryWindowFromEveryControlOfItsTabChain)
     EXPECT_TRUE(gProgress().cancel());
     gProgress().CloseWin(tavo());
 
-    // The main window's Esc ends the program, as 終　了 does.
+    // The main window's Esc leaves it open: ending the program would throw the ranked list away.
     QApplication::setActiveWindow(w);
     tavo().TDBBozai->setFocus();
     QTest::keyClick(KeyTarget(w), Qt::Key_Escape);
-    EXPECT_FALSE(gTavo().isLoaded());
+    EXPECT_TRUE(gTavo().isLoaded());
 }
 
 TEST_F(WindowKeysTest, EscOnChangedPrinterSettingsAsksWhetherToDiscardThem)
