@@ -36,6 +36,8 @@ struct WhileStatementsRun::Aside {
     WhileStatementsRun::Aside* outer = nullptr;   // a scope this one lives inside
     QString watched;                              // the folder of the disk watch; empty: none
     QString diskFull;                             // why a statement was interrupted
+    int64_t jobs = 0;                             // jobs handed over so far
+    int64_t interrupted = -1;                     // the job the disk watch interrupts
 
     std::thread worker;
     std::mutex mutex;
@@ -97,9 +99,14 @@ void WhileStatementsRun::Aside::callDuring(sqlite3* db)
         QString why;
         if (!DiskRoomFor(watched, 0, &why)) {
             diskFull = why;
-            sqlite3_interrupt(db);   // the statement fails, its transaction rolls back
+            interrupted = jobs;
         }
     }
+    // Again at every call while the job runs: an interrupt that comes before its statement has
+    // started is lost. The statement fails, its transaction rolls back; later jobs (the rollback)
+    // are not interrupted.
+    if (db && interrupted == jobs)
+        sqlite3_interrupt(db);
     inDuring = true;
     try {
         during();
@@ -116,6 +123,7 @@ void WhileStatementsRun::Aside::run(sqlite3* db, const std::function<void()>& wo
     if (!worker.joinable())
         worker = std::thread([this] { serve(); });
     job = &work;
+    ++jobs;
     done = false;
     failure = nullptr;
     wake.notify_all();
