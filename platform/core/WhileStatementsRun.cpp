@@ -107,12 +107,15 @@ void WhileStatementsRun::Aside::callDuring(sqlite3* db)
     // are not interrupted.
     if (db && interrupted == jobs)
         sqlite3_interrupt(db);
+    // The pace counts from each call's start: a call that takes long (a window repainted whole)
+    // does not stretch the interval.
+    nextCall = Clock::now() + interval;
     inDuring = true;
     try {
         during();
-    } catch (...) {}
+    } catch (...) {
+    }
     inDuring = false;
-    nextCall = Clock::now() + interval;
 }
 
 void WhileStatementsRun::Aside::run(sqlite3* db, const std::function<void()>& work)
