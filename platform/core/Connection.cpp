@@ -45,8 +45,7 @@ QString errText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql, const char** tail)
 {
-    if (StatementRunsAside())
-        throw DbError(SQLITE_BUSY, QStringLiteral("The database engine is busy with a long statement."));
+    requireEngineFree();
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* t = nullptr;

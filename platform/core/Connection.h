@@ -31,6 +31,8 @@ QString errText(sqlite3* db);   // the connection's last error message
 sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql, const char** tail = nullptr);
 void execRaw(sqlite3* db, const QString& sql);   // runs statements that return no rows; throws DbError
 
+// Throws DbError while this thread's WhileStatementsRun calls its `during`: the engine is busy.
+void requireEngineFree();
 // Runs `work`, which uses the engine through `db`: on the worker of this thread's
 // WhileStatementsRun when one lives, else here. Throws DbError when called from that scope's
 // `during` (the engine is busy), and what `work` throws.

@@ -104,8 +104,6 @@ int Database::execute(const QString& sql)
     const QByteArray utf8 = translateSql(sql).toUtf8();
     const char* p = utf8.constData();
     const char* end = p + utf8.size();
-    if (StatementRunsAside())
-        throw DbError(SQLITE_BUSY, QStringLiteral("The database engine is busy with a long statement."));
     const sqlite3_int64 before = sqlite3_total_changes64(db);
     // Statement after statement in one go: aside (WhileStatementsRun) the whole text is one hand-over.
     runOnEngine(db, [&] {

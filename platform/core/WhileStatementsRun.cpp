@@ -51,6 +51,12 @@ namespace dbcore {
 
 thread_local WhileStatementsRun::Aside* tAside = nullptr;
 
+void requireEngineFree()
+{
+    if (StatementRunsAside())
+        throw DbError(SQLITE_BUSY, QStringLiteral("The database engine is busy with a long statement."));
+}
+
 void runOnEngine(sqlite3* db, const std::function<void()>& work)
 {
     if (!tAside)
@@ -120,8 +126,7 @@ void WhileStatementsRun::Aside::callDuring(sqlite3* db)
 
 void WhileStatementsRun::Aside::run(sqlite3* db, const std::function<void()>& work)
 {
-    if (inDuring)
-        throw DbError(SQLITE_BUSY, QStringLiteral("The database engine is busy with a long statement."));
+    requireEngineFree();
     std::unique_lock lock(mutex);
     if (!worker.joinable())
         worker = std::thread([this] { serve(); });
