@@ -235,10 +235,9 @@ void SqlitePatternStore::Store(const Engine& e, const std::vector<PiecePlacement
         }
         throw;
     }
-    if (batchClock_.elapsed() >= kBatchMilliseconds) {
+    room_.check([] { return gDao().CurrentDB()->fileSpace(); }, double(e.PatternNo) / std::max(e.CombinationCount, 1));
+    if (batchClock_.elapsed() >= kBatchMilliseconds)
         Flush();
-        room_.check(gDao().CurrentDB()->fileSpace(), double(e.PatternNo) / std::max(e.CombinationCount, 1));
-    }
 }
 
 void SqlitePatternStore::Flush()

@@ -54,22 +54,36 @@ void RequireDiskRoom(const QString& path, int64_t bytes)
 }
 
 namespace {
+// The pages a file must have grown by before its growth tells a rate: the first row of each table
+// and index takes a page of its own, which would project as if every row took one.
+constexpr double kPagesForARate = 100;
+
 int64_t usedBytes(const DatabaseFileSpace& s) { return (s.pages - s.freePages) * s.pageSize; }
 }   // namespace
 
-DiskGrowth::DiskGrowth(const QString& path, const DatabaseFileSpace& space, double laterShare)
-    : path_(path), startBytes_(usedBytes(space)), laterShare_(laterShare), started_(true)
-{}
+DiskGrowth::DiskGrowth(const QString& path, const DatabaseFileSpace& space, double laterShare,
+                       std::chrono::milliseconds every)
+    : path_(path), startBytes_(usedBytes(space)), laterShare_(laterShare), started_(true), every_(every),
+      nextLook_(std::chrono::steady_clock::now())
+{
+}
 
-void DiskGrowth::check(const DatabaseFileSpace& space, double done) const
+void DiskGrowth::check(const std::function<DatabaseFileSpace()>& space, double done)
 {
     if (!started_)
         return;
-    const double grown = double(std::max<int64_t>(usedBytes(space) - startBytes_, 0));
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextLook_)
+        return;
+    nextLook_ = now + every_;
+    const DatabaseFileSpace s = space();
+    const double grown = double(std::max<int64_t>(usedBytes(s) - startBytes_, 0));
     const double share = std::clamp(done, 0.0, 1.0);
-    // Nothing done yet tells no rate: only what is already there must leave the reserve.
-    const double toCome = share > 0 ? grown * (1.0 / share - 1.0) : 0.0;
+    // Nothing done yet tells no rate, nor do a few pages (a table takes a whole page for its first
+    // row): until then only what is already there must leave the reserve.
+    const bool rateKnown = share > 0 && grown >= kPagesForARate * double(s.pageSize);
+    const double toCome = rateKnown ? grown * (1.0 / share - 1.0) : 0.0;
     const double later = (grown + toCome) * laterShare_;
-    const double inFile = double(space.freePages * space.pageSize);
+    const double inFile = double(s.freePages * s.pageSize);
     RequireDiskRoom(path_, int64_t(std::min(toCome + later - inFile, 9.0e18)));
 }

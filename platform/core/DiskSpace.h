@@ -6,12 +6,14 @@
 // needs and the reserve, so the error log says why the work stopped.
 //
 //   RequireDiskRoom(folder, bytes);          // before a write of about `bytes`
-//   DiskGrowth growth(path, db.fileSpace()); // a database file that grows with a long work ...
-//   growth.check(db.fileSpace(), done);      // ... refuses once the rest would not fit
+//   DiskGrowth growth(path, db.fileSpace());   // a database file that grows with a long work ...
+//   growth.check([&] { return db.fileSpace(); }, done);   // ... refuses once the rest would not fit
 #include "platform/core/Database.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 // The number of a refusal here, SQLite's for a full disk.
 inline constexpr int kErrDiskFull = 13;
@@ -33,18 +35,24 @@ void RequireDiskRoom(const QString& path, int64_t bytes);
 // A database file that grows as a long work goes on: the pages it has used up so far, spread over
 // the share of the work done, project what is still to come; its free pages are used up before
 // the file grows. `laterShare` is what must still be built from the rows at the end, as a share of
-// them (an index built after the last row: its size over theirs).
+// them (an index built after the last row: its size over theirs). It looks at most once per
+// `every`, so a caller may ask after every step of its work, and what the work writes between two
+// looks stays small against the reserve.
 class DiskGrowth {
 public:
     DiskGrowth() = default;
-    DiskGrowth(const QString& path, const DatabaseFileSpace& space, double laterShare = 0);
-    // Throws the refusal when what is still to come (at the rate so far, to done = 1), and what
-    // must be built at the end, do not fit with the reserve left. A default DiskGrowth checks nothing.
-    void check(const DatabaseFileSpace& space, double done) const;
+    DiskGrowth(const QString& path, const DatabaseFileSpace& space, double laterShare = 0,
+               std::chrono::milliseconds every = std::chrono::milliseconds(50));
+    // Reads the file's pages when a look is due and throws the refusal when what is still to come
+    // (at the rate so far, to done = 1) and what must be built at the end do not fit with the
+    // reserve left. A default DiskGrowth checks nothing.
+    void check(const std::function<DatabaseFileSpace()>& space, double done);
 
 private:
     QString path_;
     int64_t startBytes_ = 0;
     double laterShare_ = 0;
     bool started_ = false;
+    std::chrono::milliseconds every_{0};
+    std::chrono::steady_clock::time_point nextLook_;
 };

@@ -8,8 +8,11 @@
 #include "tests/support/ScopedDiskReserve.h"
 #include "tests/support/ScriptedMsgBox.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -34,6 +37,48 @@ TEST(DiskReserveTest, ASearchThatWouldNotLeaveTheReserveEndsAsAStoreFailure)
     EXPECT_TRUE(fx.errLog().contains(QStringLiteral("CreatePatern")));
     EXPECT_FALSE(PatternIndexesMissing());
     EXPECT_EQ(0, dbtrans::depth());
+}
+
+// A tmpfs of `megabytes` mounted in a fresh folder while it lives, where this run may mount one.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(int megabytes)
+    {
+        const QByteArray options = "size=" + QByteArray::number(megabytes) + "m";
+        mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
+                                             options.constData()) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            ::umount(QFile::encodeName(dir_.path()).constData());
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+// On a real file system too small for the job (B1 writes about 160 MB): the search ends early,
+// the reserve is still free after it, and the indexes are there.
+TEST(DiskReserveTest, OnASmallFileSystemTheSearchEndsWithTheReserveStillFree)
+{
+    SmallFileSystem fs(120);
+    if (!fs.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (mounting needs root)";
+    QJsonObject scenario;
+    ASSERT_EQ(QString(), ReadScenarioFile(QStringLiteral(PANELO2_SOURCE_DIR "/bench/scenarios/B1.json"), scenario));
+    DbFixture fx(true, fs.path());
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("処理失敗"), vbOK, QStringLiteral("計算処理に失敗しました。"));
+    const ScenarioOutcome run = RunScenario(scenario, nullptr);
+    EXPECT_EQ(StopReason::StoreFailed, run.reason);
+    EXPECT_LT(run.PatternNo, run.CombinationCount);
+    EXPECT_GE(FreeDiskBytes(fx.dir()), DiskReserveBytes());
+    EXPECT_TRUE(fx.errLog().contains(QStringLiteral("Not enough free disk space"))) << fx.errLog().toStdString();
+    EXPECT_FALSE(PatternIndexesMissing());
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ TEST(DiskGrowthTest, TheRestAtTheRateSoFarMustFitWithTheReserve)
         bool fits;
     } const cases[] = {
         {"nothing done yet tells no rate", 0, 0, 0, 0, true},
+        {"nor do a few pages (a thousandth done)", 3, 0, 0.001, 0, true},
         {"half done: as much again", 500, 0, 0.5, 0, true},
         {"a thousandth done: a terabyte to come", 1000, 0, 0.001, 0, false},
         {"three gigabytes to come", 3000, 0, 0.5, 0, false},
@@ -128,8 +129,8 @@ TEST(DiskGrowthTest, TheRestAtTheRateSoFarMustFitWithTheReserve)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const DiskGrowth growth(fx.workingPath(), {int(mib), 0, 0}, c.laterShare);
-        const DatabaseFileSpace now{int(mib), c.usedMiB + c.freeMiB, c.freeMiB};
+        DiskGrowth growth(fx.workingPath(), {int(mib), 0, 0}, c.laterShare, 0ms);
+        const auto now = [&] { return DatabaseFileSpace{int(mib), c.usedMiB + c.freeMiB, c.freeMiB}; };
         if (c.fits) {
             EXPECT_NO_THROW(growth.check(now, c.done));
         } else {
@@ -142,7 +143,11 @@ TEST(DiskGrowthTest, TheRestAtTheRateSoFarMustFitWithTheReserve)
             }
         }
     }
-    EXPECT_NO_THROW(DiskGrowth().check({int(mib), 1 << 20, 0}, 0.001));   // not started: nothing checked
+    const auto terabyte = [&] { return DatabaseFileSpace{int(mib), 1 << 20, 0}; };
+    EXPECT_NO_THROW(DiskGrowth().check(terabyte, 0.001));   // not started: nothing checked
+    DiskGrowth paced(fx.workingPath(), {int(mib), 0, 0}, 0, std::chrono::hours(1));
+    EXPECT_THROW(paced.check(terabyte, 0.001), DbError);
+    EXPECT_NO_THROW(paced.check(terabyte, 0.001));           // the next look is not due yet
 }
 
 }  // namespace
