@@ -16,16 +16,15 @@ QList<Form*> loadedForms()
 }
 }   // namespace
 
-BusyWindows::BusyWindows(const QString& databaseFolder) : statements_(kBusyFrameInterval, [] { DoEvents(); })
+BusyWindows::BusyWindows(const QString& databasePath) : statements_(kBusyFrameInterval, [] { DoEvents(); })
 {
     for (Form* form : loadedForms()) {
         held_.append({form, form->isEnabled(), form->mousePointer()});
         form->setEnabled(false);
         form->setMousePointer(vbHourglass);
     }
-    if (!databaseFolder.isEmpty())
-        statements_.watchDisk(databaseFolder);
-    DoEvents();   // the hourglass shows before the work starts
+    if (!databasePath.isEmpty())
+        statements_.watchDisk(databasePath);
 }
 
 BusyWindows::~BusyWindows()

@@ -8,7 +8,7 @@
 // with that reason (DiskSpace.h). Afterwards every gate and pointer is as it was, and every
 // window is drawn again.
 //
-//   { BusyWindows busy(databaseFolder); RunSaveTransaction(...); }
+//   { BusyWindows busy(databasePath); RunSaveTransaction(...); }
 #include "platform/core/Database.h"
 
 #include <QList>
@@ -23,8 +23,8 @@ inline constexpr std::chrono::milliseconds kBusyFrameInterval{33};
 
 class BusyWindows {
 public:
-    // An empty folder watches no disk.
-    explicit BusyWindows(const QString& databaseFolder = QString());
+    // The disk of databasePath (a database file or its folder) is watched; an empty path watches none.
+    explicit BusyWindows(const QString& databasePath = QString());
     ~BusyWindows();
     BusyWindows(const BusyWindows&) = delete;
     BusyWindows& operator=(const BusyWindows&) = delete;
