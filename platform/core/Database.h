@@ -207,7 +207,7 @@ int MaxDatabasePathBytes();
 
 // While it lives, every statement that this thread runs on the database engine (on the shared
 // connection, or a compaction of a closed file) runs on a worker thread, and this thread calls
-// `during` whenever `interval` has passed since its last call, until the statement is done: a
+// `during` whenever `interval` has passed since its last call began, until the statement is done: a
 // window keeps drawing through a statement that takes minutes, its disk flushes included. Nothing
 // else of this thread runs meanwhile; `during` must not use the engine: what it tries throws
 // DbError (StatementRunsAside() tells a painter to draw from what it holds). What `during` throws
