@@ -1,6 +1,7 @@
 #include "app/ListThumbnails.h"
 
 #include "engine/Engine.h"
+#include "platform/core/Database.h"
 #include "platform/gui/Handler.h"
 
 #include <algorithm>
@@ -57,6 +58,10 @@ const std::map<int16_t, SheetScene>& ListThumbnails::sheetsOf(int32_t patternNo)
     auto it = patterns_.find(patternNo);
     if (it != patterns_.end())
         return it->second;
+    // Drawn while a long statement runs aside: nothing is read now; the cell is drawn again after.
+    static const std::map<int16_t, SheetScene> none;
+    if (StatementRunsAside())
+        return none;
     const SheetStockOf stockOf = [this](int16_t no) {
         for (const ListStockRow& r : stock_)
             if (r.no == no)

@@ -13,6 +13,7 @@
 #include "platform/core/MsgBox.h"
 #include "platform/core/RunTimeErrors.h"
 #include "platform/gui/Events.h"
+#include "ui/BusyWindows.h"
 #include "ui/LoggedCall.h"
 #include "ui/mdlMain.h"
 
@@ -27,8 +28,6 @@ QString SaveDbPath;
 namespace {
 
 const QString kModule = QStringLiteral("mdlMain");
-// How many steps of SQLite's machine pass between two looks at the window events during a build.
-constexpr int kStepsBetweenPumps = 10000;
 
 // The lock of the running program (a test may start Main more than once).
 std::unique_ptr<InstanceLock>& instanceLock()
@@ -75,7 +74,7 @@ void RestoreIndexesAtStart(fSplash& splash)
         if (!PatternIndexesMissing())
             return;
         splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
-        WhileStatementsRun pump(kStepsBetweenPumps, [] { DoEvents(); });
+        BusyWindows busy(DbPath);
         RestorePatternIndexes();
     });
 }
@@ -144,8 +143,11 @@ StartResult Main()
     if (!system.IsWindows98() && !system.IsWindows95()) {
         splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
         // A file that cannot be compacted stays as it was; its message came from the wrapper.
-        step([] { gDao().CompactDatabase(DbPath); });
-        step([] { gDaoSave().CompactDatabase(SaveDbPath); });
+        {
+            BusyWindows busy(DbPath);
+            step([] { gDao().CompactDatabase(DbPath); });
+            step([] { gDaoSave().CompactDatabase(SaveDbPath); });
+        }
         Wait(1, true);
     }
 

@@ -4,6 +4,7 @@
 #include "app/frmTavo.h"
 
 #include "app/Logo.h"
+#include "app/Startup.h"
 #include "app/SystemSettings.h"
 #include "app/frmSetting.h"
 #include "app/frmVersion.h"
@@ -28,6 +29,7 @@
 #include "results/frmDetail.h"
 #include "results/frmLoad.h"
 #include "results/frmSave.h"
+#include "ui/BusyWindows.h"
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
 #include "ui/NumberRange.h"
@@ -378,7 +380,10 @@ bool frmTavo::AfterCompute()
         // The list and the detail window read the pattern tables through their indexes: any that
         // a killed or failed computation left dropped are built first (a failure is logged, the
         // list still comes, slower).
-        handle("AfterCompute", [] { RestorePatternIndexes(); });
+        handle("AfterCompute", [] {
+            BusyWindows busy(DbPath);
+            RestorePatternIndexes();
+        });
         result = list_->Build();
         if (!result) {
             // Never a stale list with live buttons.
@@ -448,7 +453,10 @@ void frmTavo::lbutDetail_Click()
         if (!UnloadFormNamed(QStringLiteral("frmDetail")))
             return;
         gSelection() = selection;
-        handle("lbutDetail_Click", [] { RestorePatternIndexes(); });
+        handle("lbutDetail_Click", [] {
+            BusyWindows busy(DbPath);
+            RestorePatternIndexes();
+        });
         gDetail().show();
     });
 }

@@ -14,10 +14,13 @@
 //   relist   ... and the list built again after it, until drawn
 //   delete   削　除 of the first save, the question answered Yes; delete2 the second
 //
-// then reads back both files' sizes and page sizes. Digests of the three pattern tables after the
+// then reads back both files' sizes and page sizes. With --paint-gaps, every window is also asked to
+// repaint every 5 ms while a save, recall, relist or deletion runs (as a window dragged over it
+// would), and the longest time between two paints of a window is printed for each (gaps_ms): a
+// window that keeps painting shows about the display interval, a frozen one the whole wait. Digests of the three pattern tables after the
 // compute and after the recall show the tables are the same whatever the settings.
 //
-//   panelo2-waits [--page-size N] [--pragma P]... [--runs K] [--keep DIR] SCENARIO.json
+//   panelo2-waits [--page-size N] [--pragma P]... [--runs K] [--keep DIR] [--paint-gaps] SCENARIO.json
 //   panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... [SCENARIO.json]
 //   panelo2-waits --after-start DIR
 //
@@ -56,6 +59,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -68,11 +73,14 @@ struct Options {
     QString afterStart;        // the folder to start in and recall from
     int saves = 0;
     bool deleteSaves = false;
+    bool paintGaps = false;    // measure the paint gaps of the waits
     QString scenario;          // absolute path; may be empty when preparing
 };
 
 struct Waits {
     double compute = 0, list = 0, detail = 0, save = 0, save2 = 0, recall = 0, relist = 0, del = 0, del2 = 0;
+    // --paint-gaps: the longest time between two paints of a window during each wait, in seconds
+    double saveGap = 0, save2Gap = 0, recallGap = 0, relistGap = 0, delGap = 0, del2Gap = 0;
     DatabaseFacts working, saveFile;
     QString computeDigest, recallDigest;
 };
@@ -103,6 +111,62 @@ bool noBoxes(const char* step)
 }
 
 double elapsed(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
+
+// The paint gaps of the waits (--paint-gaps): while a gap is measured, a timer asks every shown
+// window to repaint every 5 ms, and the longest time from a window's paint (or the start) to the
+// next paint of a window (or the end) is kept. Off, it measures nothing and costs nothing.
+class PaintGaps : public QObject {
+public:
+    PaintGaps()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, this, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    w->update();
+        });
+    }
+    bool on = false;
+    void start()
+    {
+        if (!on)
+            return;
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        qApp->installEventFilter(this);
+        timer_.start();
+    }
+    // The longest gap since start, in seconds.
+    double stop()
+    {
+        if (!on)
+            return 0;
+        timer_.stop();
+        qApp->removeEventFilter(this);
+        return std::max(longest_, elapsed(clock_) - last_);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+            const double now = elapsed(clock_);
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer clock_;
+    QTimer timer_;
+    double last_ = 0, longest_ = 0;
+};
+
+PaintGaps& paintGaps()
+{
+    static PaintGaps* gaps = new PaintGaps;
+    return *gaps;
+}
 
 int saveCount() { return gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QString()).intValue(); }
 
@@ -190,7 +254,7 @@ bool openDetail(double& seconds)
 
 // 保　存 of the main window, the name typed and 保　存 of the save dialog pressed: the time of that
 // press (the save's transaction) until the dialog has closed.
-bool saveAs(const QString& name, double& seconds)
+bool saveAs(const QString& name, double& seconds, double& gap)
 {
     const int before = saveCount();
     bool closed = false;
@@ -200,7 +264,9 @@ bool saveAs(const QString& name, double& seconds)
             f.txtHozonName->setText(name);
             QElapsedTimer clock;
             clock.start();
+            paintGaps().start();
             closed = press(f.lbutAdd) && !f.isLoaded();
+            gap = paintGaps().stop();
             seconds = elapsed(clock);
         });
         if (!press(gTavo().lbutSave))
@@ -215,10 +281,11 @@ bool saveAs(const QString& name, double& seconds)
 
 // 読　込 of the main window, the first save chosen and 読　込 pressed: the time of that press (the
 // recall's transaction), and from its end the list rebuilt until drawn.
-bool recallFirst(double& recallSeconds, double& relistSeconds)
+bool recallFirst(double& recallSeconds, double& relistSeconds, double* recallGap = nullptr, double* relistGap = nullptr)
 {
     QElapsedTimer clock;
     bool loaded = false;
+    double unused = 0;
     const bool listed = listUntilDrawn(
         [&] {
             ScopedModalDriver driver([&](Form&) {
@@ -226,11 +293,16 @@ bool recallFirst(double& recallSeconds, double& relistSeconds)
                 f.TDBGrid->setBookmark(f.TDBGrid->rowBookmark(0));
                 QElapsedTimer recall;
                 recall.start();
+                paintGaps().start();
                 loaded = press(f.lbutLoad);
+                (recallGap ? *recallGap : unused) = paintGaps().stop();
                 recallSeconds = elapsed(recall);
                 clock.start();
+                paintGaps().start();
             });
-            return press(gTavo().lbutLoad) && loaded && gLoad().State;
+            const bool recalled = press(gTavo().lbutLoad) && loaded && gLoad().State;
+            (relistGap ? *relistGap : unused) = paintGaps().stop();
+            return recalled;
         },
         clock, relistSeconds);
     if (!loaded || !gLoad().State)
@@ -240,7 +312,7 @@ bool recallFirst(double& recallSeconds, double& relistSeconds)
 
 // 読　込 of the main window, then 削　除 on the first save, answered Yes, until no save is left:
 // the time of each press; then 閉じる.
-bool deleteAll(std::vector<double>& seconds)
+bool deleteAll(std::vector<double>& seconds, std::vector<double>& gaps)
 {
     bool ok = true;
     ScopedModalDriver driver([&](Form&) {
@@ -249,7 +321,9 @@ bool deleteAll(std::vector<double>& seconds)
             f.TDBGrid->setBookmark(f.TDBGrid->rowBookmark(0));
             QElapsedTimer clock;
             clock.start();
+            paintGaps().start();
             ok = press(f.lbutDel) && f.TDBGrid->rowCount() == left - 1;
+            gaps.push_back(paintGaps().stop());
             seconds.push_back(elapsed(clock));
         }
         ok = press(f.lbutClose) && ok;
@@ -286,20 +360,23 @@ std::optional<Waits> runWaits(const Options& o, const QString& folder)
     w.compute = *compute;
     w.computeDigest = PatternTablesDigest(workingPath(folder));
     const QString name = QFileInfo(o.scenario).completeBaseName();
-    std::vector<double> deletions;
+    std::vector<double> deletions, deletionGaps;
     auto road = [&] {
         if (!openProgram(o, folder) || !buildList(w.list) || !openDetail(w.detail) ||
-            !saveAs(name + QStringLiteral(" 1"), w.save) || !saveAs(name + QStringLiteral(" 2"), w.save2) ||
-            !recallFirst(w.recall, w.relist))
+            !saveAs(name + QStringLiteral(" 1"), w.save, w.saveGap) ||
+            !saveAs(name + QStringLiteral(" 2"), w.save2, w.save2Gap) ||
+            !recallFirst(w.recall, w.relist, &w.recallGap, &w.relistGap))
             return false;
         w.recallDigest = PatternTablesDigest(workingPath(folder));
-        return deleteAll(deletions) && deletions.size() == 2;
+        return deleteAll(deletions, deletionGaps) && deletions.size() == 2;
     };
     const bool ok = road();
     if (!closeFolder(folder) || !ok)
         return std::nullopt;
     w.del = deletions[0];
     w.del2 = deletions[1];
+    w.delGap = deletionGaps[0];
+    w.del2Gap = deletionGaps[1];
     w.working = ReadDatabaseFacts(workingPath(folder));
     w.saveFile = ReadDatabaseFacts(savePath(folder));
     return w;
@@ -347,11 +424,12 @@ int prepare(const Options& o)
         double seconds = 0;
         bool ok = openProgram(o, folder) && buildList(seconds);
         const QString name = QFileInfo(o.scenario).completeBaseName();
+        double gap = 0;
         for (int i = 1; ok && i <= o.saves; ++i)
-            ok = saveAs(name + QLatin1Char(' ') + QString::number(i), seconds);
-        std::vector<double> deletions;
+            ok = saveAs(name + QLatin1Char(' ') + QString::number(i), seconds, gap);
+        std::vector<double> deletions, gaps;
         if (ok && o.deleteSaves && o.saves > 0)
-            ok = deleteAll(deletions);
+            ok = deleteAll(deletions, gaps);
         if (!closeFolder(folder) || !ok)
             return 1;
     }
@@ -391,7 +469,8 @@ int afterStart(const Options& o)
 
 int usage()
 {
-    err(QStringLiteral("usage: panelo2-waits [--page-size N] [--pragma P]... [--runs K] [--keep DIR] SCENARIO.json\n"
+    err(QStringLiteral("usage: panelo2-waits [--page-size N] [--pragma P]... [--runs K] [--keep DIR] [--paint-gaps] "
+                       "SCENARIO.json\n"
                        "       panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... "
                        "[SCENARIO.json]\n"
                        "       panelo2-waits --after-start DIR"));
@@ -406,6 +485,10 @@ std::optional<Options> readOptions(QStringList args)
         const QString name = args.takeFirst();
         if (name == QLatin1String("--delete-saves")) {
             o.deleteSaves = true;
+            continue;
+        }
+        if (name == QLatin1String("--paint-gaps")) {
+            o.paintGaps = true;
             continue;
         }
         if (args.isEmpty())
@@ -476,6 +559,15 @@ int main(int argc, char** argv)
     const QString columns = QStringLiteral("compute_s list_s detail_s save_s save2_s recall_s relist_s delete_s delete2_s "
                                            "working_MB save_MB page_size");
     out(QStringLiteral("run ") + columns);
+    paintGaps().on = o.paintGaps;
+    const auto ms = [](double s) { return QString::number(s * 1000, 'f', 0); };
+    const auto gapLine = [&](const char* head, double save, double save2, double recall, double relist, double del,
+                             double del2) {
+        out(QString::fromLatin1(head) + QStringLiteral(" %1 %2 %3 %4 %5 %6")
+                                            .arg(ms(save), ms(save2), ms(recall), ms(relist), ms(del), ms(del2)));
+    };
+    if (o.paintGaps)
+        out(QStringLiteral("gaps_ms save save2 recall relist delete delete2 (longest time between two paints)"));
     std::vector<Waits> runs;
     for (int i = 0; i < o.runs; ++i) {
         QTemporaryDir temporary;
@@ -493,6 +585,8 @@ int main(int argc, char** argv)
                 .arg(seconds(w->del2), megabytes(w->working.bytes), megabytes(w->saveFile.bytes))
                 .arg(w->working.pageSize)
                 .arg(w->saveFile.pageSize));
+        if (o.paintGaps)
+            gapLine("gaps_ms", w->saveGap, w->save2Gap, w->recallGap, w->relistGap, w->delGap, w->del2Gap);
     }
     auto med = [&](double Waits::*field) {
         std::vector<double> v;

@@ -4,10 +4,13 @@
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 constexpr qint64 kBatchMilliseconds = 500;
+// The pattern tables' indexes over their rows, about (B1: 30 MB over 128 MB): what End builds.
+constexpr double kIndexShare = 0.3;
 // The rows per statement of the piece row statements, largest first: a layout's rows go in as few
 // statements as these sizes allow, in order.
 constexpr int kPieceRowsPerStatement[] = {64, 8, 1};
@@ -112,6 +115,7 @@ void SqlitePatternStore::Begin()
 {
     prepare();
     checkIndexes_ = true;
+    room_ = DiskGrowth(gDao().CurrentDB()->path(), gDao().CurrentDB()->fileSpace(), kIndexShare);
     // Empty pattern tables are filled without their indexes, which End builds again from their own
     // definitions: one build over all rows costs less than keeping them up to date row by row.
     // Nothing reads the tables meanwhile (a stop answered Yes or No ends the search first). The
@@ -231,6 +235,7 @@ void SqlitePatternStore::Store(const Engine& e, const std::vector<PiecePlacement
         }
         throw;
     }
+    room_.check([] { return gDao().CurrentDB()->fileSpace(); }, double(e.PatternNo) / std::max(e.CombinationCount, 1));
     if (batchClock_.elapsed() >= kBatchMilliseconds)
         Flush();
 }

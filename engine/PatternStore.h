@@ -10,6 +10,7 @@
 // patterns of a search the user stopped without keeping them.
 #include "engine/PatternRows.h"
 #include "platform/core/Database.h"
+#include "platform/core/DiskSpace.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -43,7 +44,9 @@ public:
 // Each step is a savepoint inside a batch transaction; the batch is committed at least every half
 // second, on Flush (before the stop question), at the end, and after a failing step was undone.
 // Begin drops the indexes of empty pattern tables; End builds every one that is missing (in the
-// last batch), also one lost by an earlier search that was killed.
+// last batch), also one lost by an earlier search that was killed. Store throws (a DbError naming
+// the cause, DiskSpace.h) once the rows still to come at the rate so far, with the indexes End
+// builds, would not leave the disk's reserve free: the search ends early, not on a full disk.
 class SqlitePatternStore : public PatternStore {
 public:
     ~SqlitePatternStore() override;
@@ -67,6 +70,7 @@ private:
     bool batchOpen_ = false;
     bool checkIndexes_ = false;   // Begin ran: End makes sure every index is there
     QElapsedTimer batchClock_;
+    DiskGrowth room_;   // checked after every layout (it looks every 50 ms): the search ends before the disk is full
     std::vector<PatternPieceRow> pieceRows_;
     std::vector<PatternSheetRow> sheetRows_;
 };

@@ -1,6 +1,7 @@
 #include "foundation/cDao.h"
 
 #include "foundation/ErrLog.h"
+#include "platform/core/DiskSpace.h"
 #include "platform/core/MsgBox.h"
 
 #include <QDir>
@@ -162,8 +163,17 @@ bool cDao::CompactDatabase(const QString& path)
     try {
         if (QFileInfo(path).isFile() && ::access(file.constData(), W_OK) != 0)
             return true;
-        if (!WorthCompacting(ReadDatabaseFileSpace(path)))
+        const DatabaseFileSpace space = ReadDatabaseFileSpace(path);
+        if (!WorthCompacting(space))
             return true;
+        // The copy holds the used pages. A disk without room for it keeps the file as it is: its
+        // content is the same either way, and one line of the log says why.
+        QString why;
+        if (!DiskRoomFor(path, (space.pages - space.freePages) * space.pageSize, &why)) {
+            SetErrLog(why + QStringLiteral(" Not compacted: ") + QDir::toNativeSeparators(path), QStringLiteral("cDao"),
+                      QStringLiteral("CompactDatabase"));
+            return true;
+        }
         CompactDatabaseFile(path, temp, kDatabasePageSize);
         if (!takeGuard(file, copy)) {
             removeCopy();
@@ -175,6 +185,11 @@ bool cDao::CompactDatabase(const QString& path)
         return true;
     } catch (const DbError& e) {
         removeCopy();
+        if ((e.number() & 0xFF) == kErrDiskFull) {   // the disk filled meanwhile: as above
+            SetErrLog(e.description() + QStringLiteral(" Not compacted: ") + QDir::toNativeSeparators(path),
+                      QStringLiteral("cDao"), QStringLiteral("CompactDatabase"));
+            return true;
+        }
         showEngineError(e, QStringLiteral("Database Compact Error"));
         return false;
     }

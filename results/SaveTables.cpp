@@ -3,7 +3,11 @@
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
+#include "platform/core/DiskSpace.h"
+#include "ui/BusyWindows.h"
 #include "ui/LoggedCall.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -90,9 +94,48 @@ bool DeleteStep(const QString& table, int32_t number)
     return table == kSaveList ? deleted >= 0 : deleted > 0;
 }
 
-bool RunSaveTransaction(const QString& module, const std::vector<SaveStep>& steps)
+namespace {
+
+int64_t usedBytes(cDao& dao)
 {
-    if (!RunLogged(module, "BeginTrans", [] { gDaoSave().BeginTrans(); }))
+    const DatabaseFileSpace s = dao.CurrentDB()->fileSpace();
+    return (s.pages - s.freePages) * s.pageSize;
+}
+
+int64_t savedBytes(int32_t number)
+{
+    if (number == 0)
+        return 0;
+    const cBase& b = gBase();
+    const QString table = QStringLiteral("保存パターン");
+    const double all = b.CvtDbl(gDaoSave().Lookup(table, QStringLiteral("COUNT(*)"), QString()));
+    const double mine = b.CvtDbl(gDaoSave().Lookup(table, QStringLiteral("COUNT(*)"), whereNumber(number)));
+    return all > 0 ? int64_t(double(usedBytes(gDaoSave())) * mine / all) : 0;
+}
+
+}   // namespace
+
+int64_t SaveWorkBytes(SaveWork work, int32_t number)
+{
+    switch (work) {
+    case SaveWork::Save:
+    case SaveWork::Recall:
+        return std::max(usedBytes(gDao()), savedBytes(number));
+    case SaveWork::Delete:
+        return savedBytes(number);
+    }
+    return 0;
+}
+
+bool RunSaveTransaction(const QString& module, const std::function<int64_t()>& bytesNeeded,
+                        const std::vector<SaveStep>& steps)
+{
+    const QString path = gDaoSave().CurrentDB() ? gDaoSave().CurrentDB()->path() : QString();
+    BusyWindows busy(path);
+    if (!RunLogged(module, "BeginTrans", [&] {
+            RequireDiskRoom(path, bytesNeeded());
+            gDaoSave().BeginTrans();
+        }))
         return false;
     bool ok = true;
     for (const SaveStep& step : steps) {

@@ -32,11 +32,22 @@ bool RecallStep(const SaveTable& table, int32_t number);
 // list (保存パターンリスト) may have none.
 bool DeleteStep(const QString& table, int32_t number);
 
+// About how many bytes more a save, a recall or a deletion of the save `number` (0: none) needs on
+// the disk of the database files, rollback journal included: rows deleted first leave their pages
+// to the rows inserted after them. From the files' used pages; the size of a save is its files'
+// share in its rows of 保存パターン.
+enum class SaveWork { Save, Recall, Delete };
+int64_t SaveWorkBytes(SaveWork work, int32_t number);
+
 // Runs the steps in order in one transaction through gDaoSave: committed when every step
 // succeeds, rolled back at the first that fails (the later ones do not run). A step that
-// throws is logged under module and its procedure (LoggedCall.h) and fails.
+// throws is logged under module and its procedure (LoggedCall.h) and fails. The windows are
+// busy meanwhile (BusyWindows.h): they keep drawing and refuse input. Nothing starts when the
+// disk has not `bytesNeeded()` more beyond its reserve (logged under "BeginTrans" with the
+// reason), and a statement that would leave less than the reserve fails.
 struct SaveStep {
     QString procedure;
     std::function<bool()> run;
 };
-bool RunSaveTransaction(const QString& module, const std::vector<SaveStep>& steps);
+bool RunSaveTransaction(const QString& module, const std::function<int64_t()>& bytesNeeded,
+                        const std::vector<SaveStep>& steps);

@@ -21,6 +21,7 @@
 #include "results/HandOver.h"
 #include "results/PartExport.h"
 #include "results/ScreenPrint.h"
+#include "ui/BusyWindows.h"
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
 #include "ui/mdlMain.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
 
 namespace {
 
@@ -213,6 +215,7 @@ void frmDetail::createControls(FormWindow* w)
 
 void frmDetail::Form_Load()
 {
+    layoutPending_ = false;   // a wait that an earlier window left behind went with it
     ++quiet_;   // binding and building the grids moves their rows: nothing to follow yet
     handle("Form_Load", [this] {
         const ListSelection& sel = gSelection();
@@ -291,6 +294,17 @@ void frmDetail::Form_Resize()
     FormWindow* w = loadedWindow();
     if (!w || w->isMinimized() || !TDBDetail)
         return;
+    // The layout reads the sheet's rows: while a long statement runs aside (a save over this
+    // window), it waits until the statement is done.
+    if (StatementRunsAside()) {
+        if (!layoutPending_)
+            QTimer::singleShot(kBusyFrameInterval, w, [this] {
+                layoutPending_ = false;
+                Form_Resize();
+            });
+        layoutPending_ = true;
+        return;
+    }
     handle("Form_Resize", [this] { layout(); });
 }
 

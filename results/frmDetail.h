@@ -114,6 +114,7 @@ private:
     SheetScene scene_;
     int16_t lastSheet_ = 0;
     int quiet_ = 0;                          // >0: grid moves by code, row-change handlers rest
+    bool layoutPending_ = false;             // a resize came while a long statement ran aside
     double scrollBarWidth_ = 0, firstColumnLeft_ = 0;
 };
 

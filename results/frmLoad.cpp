@@ -135,7 +135,8 @@ void frmLoad::lbutLoad_Click()
     std::vector<SaveStep> steps;
     for (const SaveTable& t : SaveTables())
         steps.push_back({QString::fromLatin1(t.recallProc), [&t, number] { return RecallStep(t, number); }});
-    State = RunSaveTransaction(kForm, steps);
+    State = RunSaveTransaction(
+        kForm, [number] { return SaveWorkBytes(SaveWork::Recall, number); }, steps);
     if (!State)
         MsgBox(QStringLiteral("計算結果の読込に失敗しました。"), vbCritical, QStringLiteral("読込失敗"));
     HozonNo = number;
@@ -152,7 +153,8 @@ void frmLoad::lbutDel_Click()
     std::vector<SaveStep> steps = {{QStringLiteral("DelHozon"), [number] { return DeleteStep(QStringLiteral("保存"), number); }}};
     for (const SaveTable& t : SaveTables())
         steps.push_back({QString::fromLatin1(t.deleteProc), [&t, number] { return DeleteStep(t.copyTable, number); }});
-    if (RunSaveTransaction(kForm, steps))
+    if (RunSaveTransaction(
+            kForm, [number] { return SaveWorkBytes(SaveWork::Delete, number); }, steps))
         LoadSaveList();
     else
         MsgBox(QStringLiteral("計算結果の削除に失敗しました。"), vbCritical, QStringLiteral("削除失敗"));

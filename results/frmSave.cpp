@@ -77,17 +77,26 @@ void frmSave::lbutAdd_Click()
         SetFocusOn(txtHozonName);
         return;
     }
-    if (CountOfName(gBase().CvtSQL(Variant(name), kSqlText)) != 0 &&
-        MsgBox(QStringLiteral("入力した保存名はすでに登録されています。") + QStringLiteral("\r\n") +
-                   QStringLiteral("上書きしますか？"),
-               vbQuestion | vbYesNo, QStringLiteral("登録確認")) == vbNo)
+    const QString nameLiteral = gBase().CvtSQL(Variant(name), kSqlText);
+    if (CountOfName(nameLiteral) != 0 && MsgBox(QStringLiteral("入力した保存名はすでに登録されています。") +
+                                                    QStringLiteral("\r\n") + QStringLiteral("上書きしますか？"),
+                                                vbQuestion | vbYesNo, QStringLiteral("登録確認")) == vbNo)
         return;
 
     int32_t number = 0;
     std::vector<SaveStep> steps = {{QStringLiteral("SaveHozon"), [&] { return SaveHozon(number); }}};
     for (const SaveTable& t : SaveTables())
         steps.push_back({QString::fromLatin1(t.saveProc), [&] { return SaveCopyStep(t, number); }});
-    if (RunSaveTransaction(kForm, steps)) {
+    // An overwritten save gives its pages to the new one.
+    const auto bytesNeeded = [&] {
+        const int32_t existing =
+            CountOfName(nameLiteral) == 0
+                ? 0
+                : gBase().CvtLng(gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("保存番号"),
+                                                   QStringLiteral("保存名=") + nameLiteral));
+        return SaveWorkBytes(SaveWork::Save, existing);
+    };
+    if (RunSaveTransaction(kForm, bytesNeeded, steps)) {
         unload();
         return;
     }

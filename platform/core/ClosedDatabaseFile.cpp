@@ -30,16 +30,19 @@ public:
 
     void exec(const QString& sql)
     {
-        char* err = nullptr;
-        if (sqlite3_exec(h_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK)
-            fail(err);
+        const QByteArray utf8 = sql.toUtf8();
+        runOnEngine(h_, [&] {
+            char* err = nullptr;
+            if (sqlite3_exec(h_, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK)
+                fail(err);
+        });
     }
     int64_t pragma(const char* name)
     {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(h_, (QByteArray("PRAGMA ") + name).constData(), -1, &st, nullptr) != SQLITE_OK)
             fail(nullptr);
-        const int rc = sqlite3_step(st);
+        const int rc = dbcore::step(st);
         const int64_t value = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
         sqlite3_finalize(st);
         if (rc != SQLITE_ROW)

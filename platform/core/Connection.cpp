@@ -1,5 +1,5 @@
-// The shared connection: its state, its error texts, preparing and running on it, the hook
-// that runs while long statements do, and the reset the tests start from.
+// The shared connection: its state, its error texts, preparing and running on it, and the reset
+// the tests start from.
 #include "platform/core/Connection.h"
 
 namespace {
@@ -45,6 +45,7 @@ QString errText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql, const char** tail)
 {
+    requireEngineFree();
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* t = nullptr;
@@ -58,13 +59,16 @@ sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql, const char** tail)
 
 void execRaw(sqlite3* db, const QString& sql)
 {
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        const QString text = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_free(err);
-        throw DbError(sqlite3_extended_errcode(db), text);
-    }
+    const QByteArray utf8 = sql.toUtf8();
+    runOnEngine(db, [&] {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(db, utf8.constData(), nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            const QString text = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_free(err);
+            throw DbError(sqlite3_extended_errcode(db), text);
+        }
+    });
 }
 
 }  // namespace dbcore
@@ -72,19 +76,6 @@ void execRaw(sqlite3* db, const QString& sql)
 using namespace dbcore;
 
 sqlite3* SharedConnection() { return conn().db; }
-
-WhileStatementsRun::WhileStatementsRun(int steps, std::function<void()> during) : during_(std::move(during))
-{
-    sqlite3_progress_handler(conn().db, steps, [](void* self) {
-        try {
-            static_cast<WhileStatementsRun*>(self)->during_();
-        } catch (...) {
-        }
-        return 0;
-    }, this);
-}
-
-WhileStatementsRun::~WhileStatementsRun() { sqlite3_progress_handler(conn().db, 0, nullptr, nullptr); }
 
 void ResetDatabaseEngine()
 {

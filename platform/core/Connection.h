@@ -6,6 +6,7 @@
 #include "platform/core/Database.h"
 
 #include <QString>
+#include <functional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -29,6 +30,17 @@ QString errText(sqlite3* db);   // the connection's last error message
 // Prepares one statement; `tail` receives where the next statement of `sql` begins.
 sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql, const char** tail = nullptr);
 void execRaw(sqlite3* db, const QString& sql);   // runs statements that return no rows; throws DbError
+
+// Throws DbError while this thread's WhileStatementsRun calls its `during`: the engine is busy.
+void requireEngineFree();
+// Runs `work`, which uses the engine through `db`: on the worker of this thread's
+// WhileStatementsRun when one lives, else here. Throws DbError when called from that scope's
+// `during` (the engine is busy), and what `work` throws.
+void runOnEngine(sqlite3* db, const std::function<void()>& work);
+// sqlite3_step through runOnEngine: a row-by-row reader pays the hand-over only inside a scope.
+int stepAside(sqlite3_stmt* st);
+extern thread_local WhileStatementsRun::Aside* tAside;
+inline int step(sqlite3_stmt* st) { return tAside ? stepAside(st) : sqlite3_step(st); }
 
 // Finalizes a statement at the end of its scope.
 struct StmtGuard {

@@ -105,22 +105,24 @@ int Database::execute(const QString& sql)
     const char* p = utf8.constData();
     const char* end = p + utf8.size();
     const sqlite3_int64 before = sqlite3_total_changes64(db);
-    while (p < end) {
-        sqlite3_stmt* st = nullptr;
-        const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db, p, int(end - p), &st, &tail);
-        if (rc != SQLITE_OK)
-            raise(db, rc);
-        if (!st)
-            break;
-        StmtGuard g{st};
-        int s;
-        while ((s = sqlite3_step(st)) == SQLITE_ROW) {
+    // Statement after statement in one go: aside (WhileStatementsRun) the whole text is one hand-over.
+    runOnEngine(db, [&] {
+        while (p < end) {
+            sqlite3_stmt* st = nullptr;
+            const char* tail = nullptr;
+            const int rc = sqlite3_prepare_v2(db, p, int(end - p), &st, &tail);
+            if (rc != SQLITE_OK)
+                raise(db, rc);
+            if (!st)
+                break;
+            StmtGuard g{st};
+            int s;
+            while ((s = sqlite3_step(st)) == SQLITE_ROW) {}
+            if (s != SQLITE_DONE)
+                raise(db, s);
+            p = tail;
         }
-        if (s != SQLITE_DONE)
-            raise(db, s);
-        p = tail;
-    }
+    });
     return int(sqlite3_total_changes64(db) - before);
 }
 
@@ -160,7 +162,7 @@ QStringList Database::tableNames() const
     sqlite3_stmt* st = prepareRaw(db, QStringLiteral("SELECT name FROM ") + quoteIdent(schema_) +
                                           QStringLiteral(".sqlite_master WHERE type='table'"));
     StmtGuard g{st};
-    while (sqlite3_step(st) == SQLITE_ROW)
+    while (dbcore::step(st) == SQLITE_ROW)
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     return out;
 }
@@ -171,4 +173,23 @@ bool Database::hasTable(const QString& name) const
         if (t.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+DatabaseFileSpace Database::fileSpace() const
+{
+    sqlite3* db = conn().db;
+    if (!open_ || !db)
+        throw DbError(3420, QStringLiteral("The database is not open."));
+    const auto pragma = [&](const char* name) {
+        sqlite3_stmt* st = prepareRaw(db, QStringLiteral("PRAGMA %1.%2").arg(quoteIdent(schema_), QLatin1String(name)));
+        StmtGuard g{st};
+        if (const int rc = dbcore::step(st); rc != SQLITE_ROW)
+            raise(db, rc);
+        return sqlite3_column_int64(st, 0);
+    };
+    DatabaseFileSpace space;
+    space.pageSize = int(pragma("page_size"));
+    space.pages = pragma("page_count");
+    space.freePages = pragma("freelist_count");
+    return space;
 }

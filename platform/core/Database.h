@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -135,6 +136,14 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// The pages of a database file: their size, how many, and how many of them are free (what a
+// compaction would give back whole, and what the file fills before it grows).
+struct DatabaseFileSpace {
+    int pageSize = 0;
+    int64_t pages = 0;
+    int64_t freePages = 0;
+};
+
 // One file on the shared connection.
 class Database {
 public:
@@ -153,6 +162,7 @@ public:
     Statement prepare(const QString& sql);
     QStringList tableNames() const;                        // tables of this file
     bool hasTable(const QString& name) const;              // a table of this file
+    DatabaseFileSpace fileSpace() const;                   // its pages as the connection sees them; throws
 
     // Linked tables: a link is a name of this file standing for a table of another file.
     struct TableDef {
@@ -182,11 +192,6 @@ int depth();
 
 // The pages of a closed database file: their size, how many, and how many of them are free (what
 // a compaction would give back whole). Throws DbError; a damaged file is named in its text.
-struct DatabaseFileSpace {
-    int pageSize = 0;
-    int64_t pages = 0;
-    int64_t freePages = 0;
-};
 DatabaseFileSpace ReadDatabaseFileSpace(const QString& path);
 
 // Copies a closed database file into a new compact file (which must not exist), with pages of
@@ -200,19 +205,32 @@ void CompactDatabaseFile(const QString& source, const QString& destination, int 
 int DatabasePathBytes(const QString& path);
 int MaxDatabasePathBytes();
 
-// While it lives, a long statement of the shared connection calls `during` about every `steps`
-// steps of SQLite's virtual machine (so a window can keep drawing through a statement that takes
-// seconds). `during` must not use the connection; what it throws is dropped.
+// While it lives, every statement that this thread runs on the database engine (on the shared
+// connection, or a compaction of a closed file) runs on a worker thread, and this thread calls
+// `during` whenever `interval` has passed since its last call began, until the statement is done: a
+// window keeps drawing through a statement that takes minutes, its disk flushes included. Nothing
+// else of this thread runs meanwhile; `during` must not use the engine: what it tries throws
+// DbError (StatementRunsAside() tells a painter to draw from what it holds). What `during` throws
+// is dropped.
+//
+// watchDisk(path): a statement that leaves less than the reserve free on the file system of path
+// (DiskSpace.h) is interrupted and fails with that reason, so what follows still fits.
 class WhileStatementsRun {
 public:
-    WhileStatementsRun(int steps, std::function<void()> during);
+    WhileStatementsRun(std::chrono::milliseconds interval, std::function<void()> during);
     ~WhileStatementsRun();
     WhileStatementsRun(const WhileStatementsRun&) = delete;
     WhileStatementsRun& operator=(const WhileStatementsRun&) = delete;
+    void watchDisk(const QString& path);
+
+    struct Aside;
 
 private:
-    std::function<void()> during_;
+    std::unique_ptr<Aside> aside_;
 };
+
+// True on a thread whose WhileStatementsRun is calling its `during`: the engine is busy.
+bool StatementRunsAside();
 
 // The raw connection, for the few callers that need SQLite itself (tests, tools).
 sqlite3* SharedConnection();

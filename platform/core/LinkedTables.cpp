@@ -20,7 +20,7 @@ Database::TableDef Database::tableDef(const QString& name) const
                                               QLatin1Char('.') + kLinkTable + QStringLiteral(" WHERE Name=?1"));
         StmtGuard g{st};
         bindValue(db, st, 1, Variant(name));
-        if (sqlite3_step(st) == SQLITE_ROW) {
+        if (dbcore::step(st) == SQLITE_ROW) {
             auto text = [&](int i) {
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
                 return p ? QString::fromUtf8(p) : QString();
@@ -42,7 +42,7 @@ void Database::setLink(const QString& name, const QString& connect, const QStrin
     bindValue(db, st, 1, Variant(connect));
     bindValue(db, st, 2, Variant(sourceTableName));
     bindValue(db, st, 3, Variant(name));
-    if (const int rc = sqlite3_step(st); rc != SQLITE_DONE)
+    if (const int rc = dbcore::step(st); rc != SQLITE_DONE)
         raise(db, rc);
     if (sqlite3_changes(db) == 0)
         throw DbError(kErrItemNotFound, QStringLiteral("Item not found in this collection."));

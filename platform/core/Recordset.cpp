@@ -259,7 +259,7 @@ void Recordset::update()
             for (size_t i = 0; i < vals.size(); ++i)
                 bindValue(db, st, int(i + 1), vals[i]);
             sqlite3_bind_int64(st, int(cols.size() + 1), rowid);
-            if (const int rc = sqlite3_step(st); rc != SQLITE_DONE)
+            if (const int rc = dbcore::step(st); rc != SQLITE_DONE)
                 raise(db, rc);
         }
         RecordsetRow fresh = d_->readRow(rowid);
@@ -280,7 +280,7 @@ void Recordset::update()
         StmtGuard g{st};
         for (size_t i = 0; i < vals.size(); ++i)
             bindValue(db, st, int(i + 1), vals[i]);
-        if (const int rc = sqlite3_step(st); rc != SQLITE_DONE)
+        if (const int rc = dbcore::step(st); rc != SQLITE_DONE)
             raise(db, rc);
         rowid = sqlite3_last_insert_rowid(db);
         RecordsetRow fresh = d_->readRow(rowid);
@@ -301,7 +301,7 @@ void Recordset::deleteRow()
                                           quoteIdent(d_->table) + QStringLiteral(" WHERE rowid=?1"));
     StmtGuard g{st};
     sqlite3_bind_int64(st, 1, d_->rows[size_t(pos_)].rowid);
-    if (const int rc = sqlite3_step(st); rc != SQLITE_DONE)
+    if (const int rc = dbcore::step(st); rc != SQLITE_DONE)
         raise(db, rc);
     d_->rows.erase(d_->rows.begin() + pos_);
     editMode_ = 0;

@@ -70,18 +70,21 @@ void RecordsetData::load()
         names << QString::fromUtf8(sqlite3_column_name(st, i));
         kinds.push_back(kindOf(sqlite3_column_decltype(st, i)));
     }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        RecordsetRow row;
-        row.rowid = updatable ? sqlite3_column_int64(st, 0) : 0;
-        row.bookmark = nextBookmark++;
-        row.values.reserve(size_t(n - first));
-        for (int i = first; i < n; ++i)
-            row.values.push_back(columnValue(st, i, kinds[size_t(i - first)]));
-        rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE)
-        raise(db, rc);
+    // Every row in one go: aside (WhileStatementsRun) the reading is one hand-over.
+    runOnEngine(db, [&] {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            RecordsetRow row;
+            row.rowid = updatable ? sqlite3_column_int64(st, 0) : 0;
+            row.bookmark = nextBookmark++;
+            row.values.reserve(size_t(n - first));
+            for (int i = first; i < n; ++i)
+                row.values.push_back(columnValue(st, i, kinds[size_t(i - first)]));
+            rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            raise(db, rc);
+    });
 }
 
 RecordsetRow RecordsetData::readRow(sqlite3_int64 rowid) const
@@ -97,7 +100,7 @@ RecordsetRow RecordsetData::readRow(sqlite3_int64 rowid) const
     sqlite3_bind_int64(st, 1, rowid);
     RecordsetRow row;
     row.rowid = rowid;
-    if (sqlite3_step(st) == SQLITE_ROW)
+    if (dbcore::step(st) == SQLITE_ROW)
         for (int i = 0; i < int(origins.size()); ++i)
             row.values.push_back(columnValue(st, i, kinds[size_t(i)]));
     else

@@ -38,7 +38,7 @@ void Statement::bind(int index, std::string_view utf8)
 
 int Statement::execute()
 {
-    const int rc = sqlite3_step(st_);
+    const int rc = dbcore::step(st_);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         sqlite3_reset(st_);
         raise(db_, rc);
@@ -50,7 +50,7 @@ int Statement::execute()
 
 bool Statement::step()
 {
-    const int rc = sqlite3_step(st_);
+    const int rc = dbcore::step(st_);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

@@ -16,7 +16,7 @@ void runLevelStatement(Connection& c, std::vector<sqlite3_stmt*>& cache, int lev
     sqlite3_stmt*& st = cache[size_t(level)];
     if (!st)
         st = prepareRaw(c.db, level == 0 ? QString::fromLatin1(first) : QString::fromLatin1(nested).arg(level));
-    const int rc = sqlite3_step(st);
+    const int rc = dbcore::step(st);
     if (rc != SQLITE_DONE) {
         const DbError e(sqlite3_extended_errcode(c.db), errText(c.db));
         sqlite3_reset(st);

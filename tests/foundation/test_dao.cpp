@@ -3,6 +3,7 @@
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/ScopedDiskReserve.h"
 #include "tests/support/ScriptedMsgBox.h"
 
 #include <QCryptographicHash>
@@ -346,4 +347,29 @@ TEST(DaoTest, TheCompactedCopyKeepsTheOwnerOfTheFile)
     EXPECT_EQ(0660u, after.st_mode & 07777);
 }
 
-} // namespace
+// A disk without room for the compacted copy (the reserve beyond what it has free): the file stays
+// as it is, without a box (its content is the same either way), and one log line says why.
+TEST(DaoTest, ACompactionWithoutRoomForItsCopyIsSkippedWithOneLogLine)
+{
+    DbFixture fx(false);
+    leaveFreedPages(fx.workingPath());
+    const QByteArray bytes = fileHash(fx.workingPath());
+    const QStringList filesBefore = QDir(fx.dir()).entryList(QDir::Files);
+    ScriptedMsgBox boxes;   // none expected
+    {
+        ScopedDiskReserve reserve(ScopedDiskReserve::beyondFree(fx.dir()));
+        cDao dao;
+        EXPECT_TRUE(dao.CompactDatabase(fx.workingPath()));
+    }
+    EXPECT_EQ(bytes, fileHash(fx.workingPath()));
+    const QStringList lines = fx.errLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(1, lines.size()) << fx.errLog().toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Not enough free disk space"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("CompactDatabase")));
+    QStringList expected = filesBefore + QStringList{QStringLiteral("ErrLog.txt")}, after = QDir(fx.dir()).entryList(QDir::Files);
+    expected.sort();
+    after.sort();
+    EXPECT_EQ(expected, after);   // no copy left
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include "tests/results/test_detail_fixture.h"
 
 #include <QDir>
+#include <QTest>
+#include <chrono>
 
 namespace {
 
@@ -116,4 +118,29 @@ TEST_F(DetailTest, DrawsTheSheetToScaleWithNumbersGuideLineAndSizeLabel)
     EXPECT_EQ(pixel(lines, SheetPixel(180, s), SheetPixel(50, s)), 0xFFFFFFu);   // across the stock at 50 cells
 
     SaveScreenshot(d.loadedWindow(), QStringLiteral("detail_window"));
+}
+
+// The layout reads the sheet's rows: a resize that comes while a long statement runs aside (a
+// save under this window) is laid out once the statement is done, with nothing logged.
+TEST_F(DetailTest, AResizeWhileAStatementRunsAsideIsLaidOutAfterIt)
+{
+    frmDetail& d = open();
+    int widthDuring = 0;
+    {
+        WhileStatementsRun aside(std::chrono::milliseconds(1), [&] {
+            if (widthDuring != 0)
+                return;
+            d.loadedWindow()->resize(1100, 700);
+            QCoreApplication::processEvents();
+            widthDuring = d.TDBDetail->width();
+        });
+        // Counting ten million rows takes far longer than the 1 ms to the first call above.
+        gDao().Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000000) "
+                                      "SELECT COUNT(*) FROM n"),
+                       dbFailOnError);
+    }
+    EXPECT_EQ(1000 - 146, widthDuring);   // not laid out meanwhile
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.TDBDetail->width() == 1100 - 146; }));
+    EXPECT_EQ(d.picDodai->size(), QSize(750, 468));
+    EXPECT_EQ("", db_.errLog().toStdString());
 }

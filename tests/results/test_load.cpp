@@ -1,6 +1,12 @@
 // The recall dialog: the list of saves, a recall that brings every working table back as it was
 // saved, the deletion of a save, and failures that change nothing.
 #include "tests/results/test_save_fixture.h"
+#include "tests/support/ScopedDiskReserve.h"
+
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -216,6 +222,115 @@ TEST_F(LoadTest, TheWindowListsTheSavesInNumberOrder)
         saveScreenshot(f.loadedWindow(), QStringLiteral("frmLoad"));
         click(f.lbutClose);
     });
+}
+
+}  // namespace
+
+namespace {
+
+// A disk without room (the reserve beyond what it has free): a save, a recall and a deletion each
+// fail before writing, with their own message and the cause in the error log; both files whole.
+TEST_F(LoadTest, ASaveRecallOrDeletionWithoutRoomFailsBeforeItWrites)
+{
+    struct Case {
+        const char* what;
+        const char* title;
+        const char* text;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"save", "保存失敗", "計算結果の保存に失敗しました。", [this] { EXPECT_FALSE(saveAs(QStringLiteral("案C"))); }},
+        {"recall", "読込失敗", "計算結果の読込に失敗しました。", [this] { recallRow(0); }},
+        {"deletion", "削除失敗", "計算結果の削除に失敗しました。",
+         [this] { withLoad([&](frmLoad& f) { click(f.lbutDel); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(fx_.path(QStringLiteral("ErrLog.txt")));
+        const QString working = dumpWorking(), saved = dumpSaveDb();
+        if (std::string_view(c.what) == "deletion")
+            boxes_.expect(QStringLiteral("削除確認"), vbYes);
+        boxes_.expect(QString::fromUtf8(c.title), vbOK, QString::fromUtf8(c.text));
+        {
+            ScopedDiskReserve reserve(ScopedDiskReserve::beyondFree(fx_.dir()));
+            c.run();
+        }
+        gSave().unload();
+        EXPECT_EQ(working, dumpWorking());
+        EXPECT_EQ(saved, dumpSaveDb());
+        EXPECT_EQ(0, dbtrans::depth());
+        EXPECT_TRUE(fx_.errLog().contains(QStringLiteral("Not enough free disk space"))) << fx_.errLog().toStdString();
+        EXPECT_TRUE(fx_.errLog().contains(QStringLiteral("BeginTrans")));
+    }
+}
+
+// The SQL function hold() of the test below: holds its statement until the dialog has been
+// painted three times and a click has been tried (10 s at most: the test then fails).
+struct HeldSave {
+    std::atomic<int> paints{0};
+    std::atomic<bool> clickTried{false};
+};
+
+void holdSave(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    auto* h = static_cast<HeldSave*>(sqlite3_user_data(ctx));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((h->paints < 3 || !h->clickTried) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sqlite3_result_null(ctx);
+}
+
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::atomic<int>& count) : count_(count) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o == gSave().loadedWindow())
+            ++count_;
+        return false;
+    }
+
+private:
+    std::atomic<int>& count_;
+};
+
+// While a save's statement runs, the dialog keeps painting, shows the hourglass and refuses a
+// click; afterwards the save completes as usual and the pointer is back.
+TEST_F(LoadTest, DuringASaveTheDialogPaintsShowsTheHourglassAndRefusesInput)
+{
+    HeldSave held;
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_create_function(SharedConnection(), "hold", 0, SQLITE_UTF8, &held, holdSave, nullptr, nullptr));
+    saveDb(QStringLiteral("CREATE TEMP TRIGGER slow BEFORE INSERT ON 保存設定 BEGIN SELECT hold(); END"));
+    PaintCounter counter(held.paints);
+    qApp->installEventFilter(&counter);
+    int closeClicks = 0;
+    bool hourglass = false;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        FormWindow* w = gSave().loadedWindow();
+        if (!w || !StatementRunsAside())
+            return;
+        w->update();
+        hourglass = w->cursor().shape() == Qt::WaitCursor;
+        if (!held.clickTried) {
+            QObject::connect(gSave().lbutClose, &LineButton::Click, [&] { ++closeClicks; });
+            click(gSave().lbutClose);
+            held.clickTried = true;
+        }
+    });
+    tick.start();
+    EXPECT_TRUE(saveAs(QStringLiteral("案C")));
+    tick.stop();
+    qApp->removeEventFilter(&counter);
+    saveDb(QStringLiteral("DROP TRIGGER temp.slow"));
+    EXPECT_GE(held.paints, 3);
+    EXPECT_TRUE(held.clickTried);
+    EXPECT_TRUE(hourglass);
+    EXPECT_EQ(0, closeClicks);
+    EXPECT_EQ(vbDefault, gSave().mousePointer());
+    EXPECT_EQ(1, count(QStringLiteral("保存"), QStringLiteral("保存名='案C'")));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/DbFixture.h"
 
+#include <QDir>
+
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
 #include "platform/core/AnsiText.h"
@@ -36,7 +38,8 @@ void BuildDatabaseFromScript(const QString& script, const QString& path)
         throw std::runtime_error("schema " + script.toStdString() + ": " + message);
 }
 
-DbFixture::DbFixture(bool connect)
+DbFixture::DbFixture(bool connect, const QString& parent)
+    : dir_((parent.isEmpty() ? QDir::tempPath() : parent) + QStringLiteral("/DbFixture-XXXXXX"))
 {
     ResetDatabaseEngine();
     SetAppPath(dir_.path());

@@ -17,9 +17,10 @@ QByteArray FileDigest(const QString& path, const char* entries);
 
 class DbFixture {
 public:
-    // Creates Panelo2.mdb and Panelo2保存.mdb in a fresh folder and points the program folder
-    // at it. With connect, gDao and gDaoSave are connected to them.
-    explicit DbFixture(bool connect = true);
+    // Creates Panelo2.mdb and Panelo2保存.mdb in a fresh folder (in `parent`, else the system's
+    // temporary folder) and points the program folder at it. With connect, gDao and gDaoSave are
+    // connected to them.
+    explicit DbFixture(bool connect = true, const QString& parent = QString());
     ~DbFixture();
 
     QString dir() const { return dir_.path(); }

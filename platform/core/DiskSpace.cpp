@@ -1,0 +1,89 @@
+#include "platform/core/DiskSpace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <sys/statvfs.h>
+
+namespace {
+
+std::atomic<int64_t> reserveBytes{int64_t(64) << 20};
+
+QString megabytes(int64_t bytes) { return QString::number(double(bytes) / (1 << 20), 'f', 1) + QStringLiteral(" MB"); }
+
+// The folder that holds `path`: the path itself when it is a folder.
+QString folderOf(const QString& path)
+{
+    const QFileInfo info(path);
+    return QDir::toNativeSeparators(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+}
+
+}   // namespace
+
+int64_t FreeDiskBytes(const QString& path)
+{
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(folderOf(path)).constData(), &fs) != 0)
+        return -1;
+    return int64_t(fs.f_bavail) * int64_t(fs.f_frsize);
+}
+
+int64_t DiskReserveBytes() { return reserveBytes.load(); }
+void SetDiskReserveBytes(int64_t bytes) { reserveBytes.store(bytes); }
+
+bool DiskRoomFor(const QString& path, int64_t bytes, QString* why)
+{
+    const int64_t free = FreeDiskBytes(path);
+    const int64_t reserve = DiskReserveBytes();
+    if (free < 0 || free - std::max<int64_t>(bytes, 0) >= reserve)
+        return true;
+    if (why)
+        *why = QStringLiteral("Not enough free disk space in '%1': %2 free, about %3 needed, %4 kept in reserve.")
+                   .arg(folderOf(path), megabytes(free), megabytes(std::max<int64_t>(bytes, 0)), megabytes(reserve));
+    return false;
+}
+
+void RequireDiskRoom(const QString& path, int64_t bytes)
+{
+    QString why;
+    if (!DiskRoomFor(path, bytes, &why))
+        throw DbError(kErrDiskFull, why);
+}
+
+namespace {
+// The pages a file must have grown by before its growth tells a rate: the first row of each table
+// and index takes a page of its own, which would project as if every row took one.
+constexpr double kPagesForARate = 100;
+
+int64_t usedBytes(const DatabaseFileSpace& s) { return (s.pages - s.freePages) * s.pageSize; }
+}   // namespace
+
+DiskGrowth::DiskGrowth(const QString& path, const DatabaseFileSpace& space, double laterShare,
+                       std::chrono::milliseconds every)
+    : path_(path), startBytes_(usedBytes(space)), laterShare_(laterShare), started_(true), every_(every),
+      nextLook_(std::chrono::steady_clock::now())
+{
+}
+
+void DiskGrowth::check(const std::function<DatabaseFileSpace()>& space, double done)
+{
+    if (!started_)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextLook_)
+        return;
+    nextLook_ = now + every_;
+    const DatabaseFileSpace s = space();
+    const double grown = double(std::max<int64_t>(usedBytes(s) - startBytes_, 0));
+    const double share = std::clamp(done, 0.0, 1.0);
+    // Nothing done yet tells no rate, nor do a few pages (a table takes a whole page for its first
+    // row): until then only what is already there must leave the reserve.
+    const bool rateKnown = share > 0 && grown >= kPagesForARate * double(s.pageSize);
+    const double toCome = rateKnown ? grown * (1.0 / share - 1.0) : 0.0;
+    const double later = (grown + toCome) * laterShare_;
+    const double inFile = double(s.freePages * s.pageSize);
+    RequireDiskRoom(path_, int64_t(std::min(toCome + later - inFile, 9.0e18)));
+}

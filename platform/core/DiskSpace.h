@@ -1,0 +1,58 @@
+#pragma once
+// The free space of the file system a database file lies on, and the reserve the program keeps
+// free there: whatever a long write leaves, what must follow it still fits (an index build, the
+// pattern list, a line of the error log, the next start). Every check here refuses with a DbError
+// of SQLite's number for a full disk (kErrDiskFull) whose text names the folder, what is free, what the work
+// needs and the reserve, so the error log says why the work stopped.
+//
+//   RequireDiskRoom(folder, bytes);          // before a write of about `bytes`
+//   DiskGrowth growth(path, db.fileSpace());   // a database file that grows with a long work ...
+//   growth.check([&] { return db.fileSpace(); }, done);   // ... refuses once the rest would not fit
+#include "platform/core/Database.h"
+
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+// The number of a refusal here, SQLite's for a full disk.
+inline constexpr int kErrDiskFull = 13;
+
+// What an unprivileged writer may still write on the file system holding `path` (a file or a
+// folder; a missing file counts by its folder); -1 when the system cannot tell.
+int64_t FreeDiskBytes(const QString& path);
+
+// The reserve, 64 MiB unless set; tests set it beyond the free space to play a full disk.
+int64_t DiskReserveBytes();
+void SetDiskReserveBytes(int64_t bytes);
+
+// Whether `bytes` more fit on the file system of `path` with the reserve left free (true when the
+// free space is unknown); the refusal's text when they do not.
+bool DiskRoomFor(const QString& path, int64_t bytes, QString* why = nullptr);
+// Throws the refusal as a DbError (SQLITE_FULL) when `bytes` more do not fit.
+void RequireDiskRoom(const QString& path, int64_t bytes);
+
+// A database file that grows as a long work goes on: the pages it has used up so far, spread over
+// the share of the work done, project what is still to come; its free pages are used up before
+// the file grows. `laterShare` is what must still be built from the rows at the end, as a share of
+// them (an index built after the last row: its size over theirs). It looks at most once per
+// `every`, so a caller may ask after every step of its work, and what the work writes between two
+// looks stays small against the reserve.
+class DiskGrowth {
+public:
+    DiskGrowth() = default;
+    DiskGrowth(const QString& path, const DatabaseFileSpace& space, double laterShare = 0,
+               std::chrono::milliseconds every = std::chrono::milliseconds(50));
+    // Reads the file's pages when a look is due and throws the refusal when what is still to come
+    // (at the rate so far, to done = 1) and what must be built at the end do not fit with the
+    // reserve left. A default DiskGrowth checks nothing.
+    void check(const std::function<DatabaseFileSpace()>& space, double done);
+
+private:
+    QString path_;
+    int64_t startBytes_ = 0;
+    double laterShare_ = 0;
+    bool started_ = false;
+    std::chrono::milliseconds every_{0};
+    std::chrono::steady_clock::time_point nextLook_;
+};

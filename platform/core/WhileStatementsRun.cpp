@@ -1,0 +1,171 @@
+// WhileStatementsRun (Database.h): the statements of a thread run on a worker while the thread
+// calls `during`, and the disk watch that interrupts a statement leaving less than the reserve.
+#include "platform/core/Connection.h"
+#include "platform/core/DiskSpace.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+using Clock = std::chrono::steady_clock;
+
+struct WhileStatementsRun::Aside {
+    Aside(std::chrono::milliseconds interval, std::function<void()> during)
+        : interval(interval), during(std::move(during)), nextCall(Clock::now() + interval)
+    {}
+    ~Aside()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        if (worker.joinable())
+            worker.join();
+    }
+
+    void run(sqlite3* db, const std::function<void()>& work);
+    void serve();
+    void callDuring(sqlite3* db);
+
+    const std::chrono::milliseconds interval;
+    const std::function<void()> during;
+    Clock::time_point nextCall;
+    bool inDuring = false;
+    WhileStatementsRun::Aside* outer = nullptr;   // a scope this one lives inside
+    QString watched;                              // the folder of the disk watch; empty: none
+    QString diskFull;                             // why a statement was interrupted
+    int64_t jobs = 0;                             // jobs handed over so far
+    int64_t interrupted = -1;                     // the job the disk watch interrupts
+
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable wake, finished;
+    const std::function<void()>* job = nullptr;
+    bool done = false, stop = false;
+    std::exception_ptr failure;
+};
+
+namespace dbcore {
+
+thread_local WhileStatementsRun::Aside* tAside = nullptr;
+
+void requireEngineFree()
+{
+    if (StatementRunsAside())
+        throw DbError(SQLITE_BUSY, QStringLiteral("The database engine is busy with a long statement."));
+}
+
+void runOnEngine(sqlite3* db, const std::function<void()>& work)
+{
+    if (!tAside)
+        work();
+    else
+        tAside->run(db, work);
+}
+
+int stepAside(sqlite3_stmt* st)
+{
+    int rc = SQLITE_OK;
+    runOnEngine(sqlite3_db_handle(st), [&] { rc = sqlite3_step(st); });
+    return rc;
+}
+
+}   // namespace dbcore
+
+using namespace dbcore;
+
+void WhileStatementsRun::Aside::serve()
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return stop || job; });
+        if (stop)
+            return;
+        const std::function<void()>* work = job;
+        lock.unlock();
+        std::exception_ptr failed;
+        try {
+            (*work)();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        lock.lock();
+        job = nullptr;
+        failure = failed;
+        done = true;
+        finished.notify_all();
+    }
+}
+
+void WhileStatementsRun::Aside::callDuring(sqlite3* db)
+{
+    if (!watched.isEmpty() && diskFull.isEmpty() && db) {
+        QString why;
+        if (!DiskRoomFor(watched, 0, &why)) {
+            diskFull = why;
+            interrupted = jobs;
+        }
+    }
+    // Again at every call while the job runs: an interrupt that comes before its statement has
+    // started is lost. The statement fails, its transaction rolls back; later jobs (the rollback)
+    // are not interrupted.
+    if (db && interrupted == jobs)
+        sqlite3_interrupt(db);
+    // The pace counts from each call's start: a call that takes long (a window repainted whole)
+    // does not stretch the interval.
+    nextCall = Clock::now() + interval;
+    inDuring = true;
+    try {
+        during();
+    } catch (...) {
+    }
+    inDuring = false;
+}
+
+void WhileStatementsRun::Aside::run(sqlite3* db, const std::function<void()>& work)
+{
+    requireEngineFree();
+    std::unique_lock lock(mutex);
+    if (!worker.joinable())
+        worker = std::thread([this] { serve(); });
+    job = &work;
+    ++jobs;
+    done = false;
+    failure = nullptr;
+    wake.notify_all();
+    while (!finished.wait_until(lock, nextCall, [this] { return done; })) {
+        lock.unlock();
+        callDuring(db);
+        lock.lock();
+    }
+    const std::exception_ptr failed = failure;
+    lock.unlock();
+    // A run of short statements keeps the pace as one long statement does.
+    if (Clock::now() >= nextCall)
+        callDuring(nullptr);
+    if (failed && !diskFull.isEmpty())
+        throw DbError(kErrDiskFull, diskFull);
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+WhileStatementsRun::WhileStatementsRun(std::chrono::milliseconds interval, std::function<void()> during)
+    : aside_(std::make_unique<Aside>(interval, std::move(during)))
+{
+    aside_->outer = tAside;
+    tAside = aside_.get();
+}
+
+WhileStatementsRun::~WhileStatementsRun() { tAside = aside_->outer; }
+
+void WhileStatementsRun::watchDisk(const QString& path) { aside_->watched = path; }
+
+bool StatementRunsAside()
+{
+    for (const WhileStatementsRun::Aside* a = tAside; a; a = a->outer)
+        if (a->inDuring)
+            return true;
+    return false;
+}

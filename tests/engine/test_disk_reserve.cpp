@@ -1,0 +1,84 @@
+// A search whose rows would not fit on the disk ends as a store failure well before the disk is
+// full: the failure message, the cause in the error log, the indexes built, the reserve left.
+#include "engine/PatternStore.h"
+#include "engine/Scenario.h"
+#include "foundation/Globals.h"
+#include "foundation/cDao.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScopedDiskReserve.h"
+#include "tests/support/ScriptedMsgBox.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+
+namespace {
+
+TEST(DiskReserveTest, ASearchThatWouldNotLeaveTheReserveEndsAsAStoreFailure)
+{
+    QJsonObject scenario;
+    ASSERT_EQ(QString(), ReadScenarioFile(QStringLiteral(PANELO2_SOURCE_DIR "/bench/scenarios/B1.json"), scenario));
+    DbFixture fx;
+    sqlite3_exec(SharedConnection(), "PRAGMA main.synchronous=OFF", nullptr, nullptr, nullptr);
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("処理失敗"), vbOK, QStringLiteral("計算処理に失敗しました。"));
+    ScenarioOutcome run;
+    {
+        ScopedDiskReserve reserve(ScopedDiskReserve::beyondFree(fx.dir()));
+        run = RunScenario(scenario, nullptr);
+    }
+    EXPECT_EQ(StopReason::StoreFailed, run.reason);
+    EXPECT_EQ(QStringLiteral("Compute"), run.falseStep);
+    EXPECT_GT(run.PatternNo, 0);                       // ended at a timed commit, ...
+    EXPECT_LT(run.PatternNo, run.CombinationCount);    // ... not at the end
+    EXPECT_TRUE(fx.errLog().contains(QStringLiteral("Not enough free disk space"))) << fx.errLog().toStdString();
+    EXPECT_TRUE(fx.errLog().contains(QStringLiteral("CreatePatern")));
+    EXPECT_FALSE(PatternIndexesMissing());
+    EXPECT_EQ(0, dbtrans::depth());
+}
+
+// A tmpfs of `megabytes` mounted in a fresh folder while it lives, where this run may mount one.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(int megabytes)
+    {
+        const QByteArray options = "size=" + QByteArray::number(megabytes) + "m";
+        mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
+                                             options.constData()) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            ::umount(QFile::encodeName(dir_.path()).constData());
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+// On a real file system too small for the job (B1 writes about 160 MB): the search ends early,
+// the reserve is still free after it, and the indexes are there.
+TEST(DiskReserveTest, OnASmallFileSystemTheSearchEndsWithTheReserveStillFree)
+{
+    SmallFileSystem fs(120);
+    if (!fs.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (mounting needs root)";
+    QJsonObject scenario;
+    ASSERT_EQ(QString(), ReadScenarioFile(QStringLiteral(PANELO2_SOURCE_DIR "/bench/scenarios/B1.json"), scenario));
+    DbFixture fx(true, fs.path());
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("処理失敗"), vbOK, QStringLiteral("計算処理に失敗しました。"));
+    const ScenarioOutcome run = RunScenario(scenario, nullptr);
+    EXPECT_EQ(StopReason::StoreFailed, run.reason);
+    EXPECT_LT(run.PatternNo, run.CombinationCount);
+    EXPECT_GE(FreeDiskBytes(fx.dir()), DiskReserveBytes());
+    EXPECT_TRUE(fx.errLog().contains(QStringLiteral("Not enough free disk space"))) << fx.errLog().toStdString();
+    EXPECT_FALSE(PatternIndexesMissing());
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Long statements run aside (WhileStatementsRun): on a worker thread while the calling thread
+// keeps calling `during`, which cannot use the engine meanwhile; the disk watch that interrupts
+// a statement leaving less than the reserve; the reserve checks of a growing file (DiskSpace.h).
+#include "platform/core/Database.h"
+#include "platform/core/DiskSpace.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScopedDiskReserve.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The SQL function hold(): holds its statement until `during` has run `until` times and answers
+// how many times it has. A hold that waited 10 s gives up (the test that waits for it fails).
+struct Hold {
+    std::atomic<int> during{0};
+    int until = 0;
+    std::thread::id thread;
+};
+
+void holdFunction(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    auto* h = static_cast<Hold*>(sqlite3_user_data(ctx));
+    h->thread = std::this_thread::get_id();
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (h->during < h->until && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(1ms);
+    sqlite3_result_int(ctx, h->during);
+}
+
+class StatementsAsideTest : public ::testing::Test {
+protected:
+    StatementsAsideTest() : fx(false) {}
+    void SetUp() override
+    {
+        work = Database::open(fx.workingPath());
+        ASSERT_EQ(SQLITE_OK, sqlite3_create_function(SharedConnection(), "hold", 0, SQLITE_UTF8, &hold, holdFunction,
+                                                     nullptr, nullptr));
+    }
+    int count(const QString& sql) { return work->openRecordset(sql).field(0).intValue(); }
+    DbFixture fx;
+    std::shared_ptr<Database> work;
+    Hold hold;
+};
+
+TEST_F(StatementsAsideTest, AStatementRunsAsideWhileDuringRunsAndDuringCannotUseTheEngine)
+{
+    work->execute(QStringLiteral("SELECT hold()"));
+    EXPECT_EQ(std::this_thread::get_id(), hold.thread);   // no scope: here
+
+    hold.until = 3;
+    int refused = 0;
+    bool busy = false;
+    {
+        WhileStatementsRun aside(1ms, [&] {
+            busy = StatementRunsAside();
+            for (const char* sql : {"DELETE FROM 設定", "SELECT COUNT(*) FROM 設定"}) {
+                try {
+                    work->openRecordset(QString::fromLatin1(sql));
+                } catch (const DbError&) {
+                    ++refused;
+                }
+            }
+            ++hold.during;
+        });
+        dbtrans::begin();
+        EXPECT_EQ(1, work->execute(QStringLiteral("INSERT INTO 設定 (ライン,ライン幅) SELECT 12345, hold()")));
+        dbtrans::commit();
+        EXPECT_FALSE(StatementRunsAside());
+    }
+    EXPECT_NE(std::this_thread::get_id(), hold.thread);
+    EXPECT_GE(hold.during, 3);
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(2 * hold.during, refused);
+    EXPECT_GE(count(QStringLiteral("SELECT ライン幅 FROM 設定 WHERE ライン=12345")), 3);
+    EXPECT_GE(count(QStringLiteral("SELECT COUNT(*) FROM 設定")), 1);   // the DELETE never ran
+}
+
+TEST_F(StatementsAsideTest, TheDiskWatchInterruptsAStatementThatLeavesLessThanTheReserve)
+{
+    const int before = count(QStringLiteral("SELECT COUNT(*) FROM パターン部材"));
+    ScopedDiskReserve reserve(ScopedDiskReserve::beyondFree(fx.dir()));
+    hold.until = 2;
+    dbtrans::begin();
+    try {
+        WhileStatementsRun aside(1ms, [&] { ++hold.during; });
+        aside.watchDisk(fx.workingPath());
+        work->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000000) "
+                                     "INSERT INTO パターン部材 (パターン番号,連番,部材番号,開始横) SELECT i, 1, 1, hold() FROM n"));
+        ADD_FAILURE() << "the statement ran to its end";
+    } catch (const DbError& e) {
+        EXPECT_EQ(kErrDiskFull, e.number());
+        EXPECT_TRUE(e.description().contains(QDir::toNativeSeparators(fx.dir()))) << e.description().toStdString();
+    }
+    EXPECT_NO_THROW(dbtrans::rollback());
+    EXPECT_EQ(0, dbtrans::depth());
+    EXPECT_EQ(before, count(QStringLiteral("SELECT COUNT(*) FROM パターン部材")));
+}
+
+// A growing file: what is still to come at the rate so far, less the file's free pages, plus
+// what is built at the end, must leave the reserve free. Pages of 1 MiB, 1 GiB of room.
+TEST(DiskGrowthTest, TheRestAtTheRateSoFarMustFitWithTheReserve)
+{
+    DbFixture fx(false);
+    const int64_t mib = int64_t(1) << 20;
+    if (FreeDiskBytes(fx.dir()) < 4096 * mib)
+        GTEST_SKIP() << "needs 4 GiB free";
+    ScopedDiskReserve reserve(FreeDiskBytes(fx.dir()) - 1024 * mib);
+    struct Case {
+        const char* what;
+        int64_t usedMiB, freeMiB;   // the file now (it held nothing when the work began)
+        double done, laterShare;
+        bool fits;
+    } const cases[] = {
+        {"nothing done yet tells no rate", 0, 0, 0, 0, true},
+        {"nor do a few pages (a thousandth done)", 3, 0, 0.001, 0, true},
+        {"half done: as much again", 500, 0, 0.5, 0, true},
+        {"a thousandth done: a terabyte to come", 1000, 0, 0.001, 0, false},
+        {"three gigabytes to come", 3000, 0, 0.5, 0, false},
+        {"... of which the file's free pages take most", 3000, 2500, 0.5, 0, true},
+        {"done, with indexes twice the rows still to build", 800, 0, 1.0, 2.0, false},
+        {"done, with indexes of a third of the rows", 800, 0, 1.0, 0.3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiskGrowth growth(fx.workingPath(), {int(mib), 0, 0}, c.laterShare, 0ms);
+        const auto now = [&] { return DatabaseFileSpace{int(mib), c.usedMiB + c.freeMiB, c.freeMiB}; };
+        if (c.fits) {
+            EXPECT_NO_THROW(growth.check(now, c.done));
+        } else {
+            try {
+                growth.check(now, c.done);
+                ADD_FAILURE() << "fits";
+            } catch (const DbError& e) {
+                EXPECT_EQ(kErrDiskFull, e.number());
+                EXPECT_TRUE(e.description().startsWith(QStringLiteral("Not enough free disk space")));
+            }
+        }
+    }
+    const auto terabyte = [&] { return DatabaseFileSpace{int(mib), 1 << 20, 0}; };
+    EXPECT_NO_THROW(DiskGrowth().check(terabyte, 0.001));   // not started: nothing checked
+    DiskGrowth paced(fx.workingPath(), {int(mib), 0, 0}, 0, std::chrono::hours(1));
+    EXPECT_THROW(paced.check(terabyte, 0.001), DbError);
+    EXPECT_NO_THROW(paced.check(terabyte, 0.001));           // the next look is not due yet
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// The program busy with a long database work on the window thread (a save, a recall, a deletion,
+// an index build, the start-up's compaction): while a BusyWindows lives, every loaded window is an
+// input gate (it refuses input and close requests, as its owner does under the progress window)
+// and shows the hourglass, and the statements run aside (WhileStatementsRun, Database.h) while the
+// windows keep drawing at display rate. A painter that finds the engine busy draws what it holds.
+// A statement that would leave less than the disk's reserve free in the database folder fails
+// with that reason (DiskSpace.h). Afterwards every gate and pointer is as it was, and every
+// window is drawn again.
+//
+//   { BusyWindows busy(databasePath); RunSaveTransaction(...); }
+#include "platform/core/Database.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+
+class Form;
+
+// How often the windows draw while the program is busy: about 30 frames a second.
+inline constexpr std::chrono::milliseconds kBusyFrameInterval{33};
+
+class BusyWindows {
+public:
+    // The disk of databasePath (a database file or its folder) is watched; an empty path watches none.
+    explicit BusyWindows(const QString& databasePath = QString());
+    ~BusyWindows();
+    BusyWindows(const BusyWindows&) = delete;
+    BusyWindows& operator=(const BusyWindows&) = delete;
+
+private:
+    struct Held {
+        QPointer<Form> form;
+        bool enabled;
+        int pointer;
+    };
+    QList<Held> held_;
+    WhileStatementsRun statements_;
+};
