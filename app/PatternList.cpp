@@ -384,7 +384,7 @@ SheetLook PatternList::look() const
     SheetLook l;
     l.scale = scale_;
     l.kerfOutlines = kerfWidth_ == 0;
-    l.kerfColor = kerfColor_;
+    l.outlineColor = kerfColor_;
     l.guideLine = gDisplay().GuideLine == kLineShown;
     l.cutPosition = engine_.Settings.CutPosition;
     l.slitMode = engine_.Settings.SlitMode;

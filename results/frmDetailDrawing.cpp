@@ -82,7 +82,7 @@ void frmDetail::DrawDetail()
         SheetLook look;
         look.scale = DrawScale;
         look.kerfOutlines = e.KerfWidth == 0;
-        look.kerfColor = e.KerfColor;
+        look.outlineColor = e.KerfColor;
         look.guideLine = gDisplay().GuideLine == kLineShown;
         look.cutPosition = e.Settings.CutPosition;
         look.slitMode = e.Settings.SlitMode;
