@@ -3,6 +3,7 @@
 #include "tests/app/MainWindowFixture.h"
 
 #include "platform/gui/ImNumber.h"
+#include "platform/gui/TDBGrid.h"
 #include "results/HandOver.h"
 #include "results/frmDetail.h"
 #include "tests/support/ScriptedMsgBox.h"
@@ -36,6 +37,11 @@ TEST_F(DetailRoadTest, EachHandOverOpensTheDetailWindowOnTheChosenRow)
     const auto first = gSelection().patternNo;
     EXPECT_EQ(gSelection().sheetCount + 1,
               lookup(QStringLiteral("パターン詳細"), QStringLiteral("COUNT(*)")).intValue());   // the sheets and TOTAL
+    // The computation's two parts as the sheet grid's last columns, with the pieces asked for.
+    TDBGrid& sheets = *gDetail().TDBDetail;
+    ASSERT_EQ(6 + 2, sheets.columnCount());
+    EXPECT_TRUE(sheets.column(6).cellText(sheets.rowBookmark(0)).endsWith(QStringLiteral("/9")));
+    EXPECT_TRUE(sheets.column(7).cellText(sheets.rowBookmark(0)).endsWith(QStringLiteral("/6")));
 
     tavo().TDBList->moveNext();
     click(tavo().lbutDetail);
