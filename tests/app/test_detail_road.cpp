@@ -1,7 +1,9 @@
 // The list hands a pattern to the detail window: each hand-over opens it afresh on the chosen
-// row, a new computation closes it.
+// row, a new computation closes it; a changed cutting position reaches the window's next opening
+// as it reaches the list.
 #include "tests/app/MainWindowFixture.h"
 
+#include "app/frmSetting.h"
 #include "platform/gui/ImNumber.h"
 #include "platform/gui/TDBGrid.h"
 #include "results/HandOver.h"
@@ -51,6 +53,44 @@ TEST_F(DetailRoadTest, EachHandOverOpensTheDetailWindowOnTheChosenRow)
 
     click(tavo().lbutCompute);
     EXPECT_FALSE(gDetail().isLoaded());
+}
+
+TEST_F(DetailRoadTest, TheNextOpeningListsThePartsInTheCuttingPositionInForce)
+{
+    using Corners = std::vector<std::pair<int, int>>;
+    // The corners (始点X, 始点Y) of the first sheet's parts, in the part grid's order.
+    auto corners = [] {
+        TDBGrid& g = *gDetail().TDBList;
+        Corners out;
+        for (int row = 0; row < g.rowCount() && g.column(0).cellText(g.rowBookmark(row)) == QStringLiteral("1"); ++row)
+            out.emplace_back(g.column(2).cellText(g.rowBookmark(row)).toInt(),
+                             g.column(3).cellText(g.rowBookmark(row)).toInt());
+        return out;
+    };
+    auto yx = [](Corners c) {
+        for (auto& [x, y] : c)
+            std::swap(x, y);
+        return c;
+    };
+    ScriptedMsgBox none;
+    click(tavo().lbutCompute);
+    click(tavo().lbutDetail);
+    const Corners leftFirst = corners();
+    EXPECT_TRUE(std::ranges::is_sorted(leftFirst));        // by left edge, then top edge
+    ASSERT_FALSE(std::ranges::is_sorted(yx(leftFirst)));   // which is not top edge first here
+
+    {
+        ScopedModalDriver driver([&](Form& f) {
+            auto& d = static_cast<frmSetting&>(f);
+            click(d.optPosision[1]);   // 上詰め
+            click(d.lbutAdd);
+        });
+        click(tavo().lbutSystem);
+    }
+    click(tavo().lbutDetail);
+    const Corners topFirst = yx(corners());
+    EXPECT_EQ(leftFirst.size(), topFirst.size());
+    EXPECT_TRUE(std::ranges::is_sorted(topFirst));
 }
 
 } // namespace
