@@ -485,7 +485,7 @@ void frmTavo::lbutSystem_Click()
         frmSetting dialog;   // modal, no owner
         dialog.showModal();
         list_->Refresh();    // the thumbnails follow the new settings
-        // and so does the detail window's next drawing.
+        // The detail window's next opening and drawing follow them too.
         gJobFacts().cutPosition = gEngine().Settings.CutPosition;
         gJobFacts().slitMode = gEngine().Settings.SlitMode;
     });

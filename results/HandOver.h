@@ -5,8 +5,9 @@
 //   gJobFacts()   the facts of the computation or recall whose patterns the pattern tables hold:
 //                 the cell size, the kerf, the cutting settings, the stock kinds and the part
 //                 kinds. The main window fills it (JobFactsOf its engine) whenever it lists new
-//                 patterns, after a computation and after a recall, and again when the settings
-//                 dialog closes (the drawing follows the settings in force, as the list does).
+//                 patterns, after a computation and after a recall; the settings dialog's closing
+//                 renews the two cutting settings (the window follows the settings in force, as
+//                 the list's thumbnails do).
 //   gSelection()  the list row and column chosen, set by each hand-over; the window then moves
 //                 its sheet.
 //

@@ -14,7 +14,7 @@
 // and closes an open one first:
 //
 //   UnloadFormNamed("frmDetail");   // or gDetail().unload(); false while it prints itself
-//   gDetail().show();               // loads afresh from gSelection(), then shows and activates
+//   gDetail().show();               // loads afresh from the hand-over, then shows and activates
 //
 // A new computation closes it the same way. The sheet shown changes by one road only: the value
 // of the sheet number box numBozaiNo, whose change runs BozaiChange. Sheets are addressed by 連番
