@@ -252,10 +252,10 @@ private:
 // holds, is taken over. A holder that does not answer, a folder that refuses the file (no
 // right to write, a full disk) and a folder whose path is too long for the database files end
 // the start after one message that names the folder and the reason, leaving the folder as it
-// was. A knock nobody answers waits a fifth of a second here, the program's 5 seconds in use.
+// was. A knock nobody answers waits 50 ms here, the program's 5 seconds in use.
 TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
 {
-    constexpr std::chrono::milliseconds kShortKnock{200};
+    constexpr std::chrono::milliseconds kShortKnock{50};
     const QString lockPath = fx_.path(QStringLiteral("Panelo2.lock"));
     auto writeLock = [&](const QByteArray& bytes) {
         QFile f(lockPath);
@@ -320,7 +320,7 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
              ASSERT_TRUE(hung->held());
              holder = hung;
          },
-         StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 0.2 秒待っても応答がありません。")},
+         StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 0.05 秒待っても応答がありません。")},
         {"held by another process that does not listen",
          [&] {
              const QByteArray name = QFile::encodeName(lockPath);
@@ -331,7 +331,7 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
                  ::close(fd);
              });
          },
-         StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 0.2 秒待っても応答がありません。")},
+         StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 0.05 秒待っても応答がありません。")},
         {"in a folder that refuses new files", [&] { readOnly.emplace(fx_.dir()); }, StartResult::Failed,
          Box::Unwritable, QStringLiteral("Panelo2.lock: 書き込みできません。")},
         {"absent, on a full disk", [] {}, StartResult::Failed, Box::Unwritable,
