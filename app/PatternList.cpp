@@ -1,13 +1,14 @@
 #include "app/PatternList.h"
 
 #include "app/SystemSettings.h"
-#include "platform/core/Database.h"
 #include "engine/Engine.h"
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
+#include "platform/core/Database.h"
 #include "platform/gui/Handler.h"
 #include "platform/gui/TDBGrid.h"
+#include "results/LastUsedSheet.h"
 #include "ui/LoggedCall.h"
 
 #include <QFontMetrics>
@@ -328,9 +329,7 @@ ListSelection PatternList::CurrentSelection() const
         sel.patternNo = b.CvtLng(rs.field(QStringLiteral("パターン番号")));
         sel.listNo = b.CvtLng(rs.field(QStringLiteral("リスト番号")));
         sel.sheetCount = b.CvtInt(rs.field(QStringLiteral("母材使用数")));
-        sel.lastSheet = b.CvtInt(gDao().Lookup(QStringLiteral("パターン母材"), QStringLiteral("MAX(連番)"),
-                                                QStringLiteral("使用面積 <> 0 AND パターン番号 = ") +
-                                                    b.CvtSQL(Variant(sel.patternNo), kSqlLong)));
+        sel.lastSheet = LastUsedSheet(sel.patternNo);
         const int c = grid_.col();
         const int last = std::max<int>(sel.lastSheet, sel.sheetCount);
         sel.sheet = int16_t(c - 1 > last ? last : c < 4 ? 1 : c - 2);
@@ -384,7 +383,7 @@ SheetLook PatternList::look() const
     SheetLook l;
     l.scale = scale_;
     l.kerfOutlines = kerfWidth_ == 0;
-    l.kerfColor = kerfColor_;
+    l.outlineColor = kerfColor_;
     l.guideLine = gDisplay().GuideLine == kLineShown;
     l.cutPosition = engine_.Settings.CutPosition;
     l.slitMode = engine_.Settings.SlitMode;

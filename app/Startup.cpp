@@ -98,15 +98,15 @@ bool ReLinkMDB()
     return result;
 }
 
-StartResult Main()
+StartResult Main(std::chrono::milliseconds knockAnswerTime)
 {
     auto lock = std::make_unique<InstanceLock>(AppLockPath());
     switch (lock->acquire()) {
     case InstanceLock::HeldElsewhere:
-        if (KnockOnHolder(AppLockPath()))
+        if (KnockOnHolder(AppLockPath(), knockAnswerTime))
             return StartResult::SecondStart;   // touching nothing
         showStartFailure(QStringLiteral("次のフォルダを使用中のプログラムが応答しないため、起動できません。"), AppLockPath(),
-                         QStringLiteral("%1 秒待っても応答がありません。").arg(kKnockAnswerMs / 1000));
+                         QStringLiteral("%1 秒待っても応答がありません。").arg(knockAnswerTime.count() / 1000.0));
         return StartResult::Failed;
     case InstanceLock::Failed:
         showStartFailure(QStringLiteral("次のフォルダに書き込めないため、起動できません。"), AppLockPath(),

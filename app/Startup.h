@@ -2,6 +2,8 @@
 // Program start: one instance per program folder, the paths of the two database files, the
 // splash form, compaction, connection and the relinking of the save database, then the main
 // window.
+#include "platform/core/InstanceLock.h"
+
 #include <QString>
 
 // The working database and the save database, beside the executable and named after it.
@@ -19,8 +21,9 @@ enum class StartResult {
 // instance, whose main window then comes to the front, and ends without touching anything. A
 // holder that does not answer the knock, a folder that refuses the lock file and a folder whose
 // path is too long for the database files each end the start after a message naming the folder.
-// A lock file that nobody holds is taken over.
-StartResult Main();
+// A lock file that nobody holds is taken over. knockAnswerTime: how long the knock waits for an
+// answer (a test passes a short one).
+StartResult Main(std::chrono::milliseconds knockAnswerTime = kKnockAnswerTime);
 // Points the eight linked tables of the save database at the working database, in order,
 // stopping at the first that fails.
 bool ReLinkMDB();

@@ -25,6 +25,8 @@
 #include "platform/gui/Label.h"
 #include "platform/gui/TDBGrid.h"
 #include "printing/frmSysPrintList.h"
+#include "results/HandOver.h"
+#include "results/LastUsedSheet.h"
 #include "results/ScreenPrint.h"
 #include "results/frmDetail.h"
 #include "results/frmLoad.h"
@@ -377,6 +379,8 @@ bool frmTavo::AfterCompute()
     };
     handle("AfterCompute", [&] {
         step(QStringLiteral("リスト描画中"));
+        // The detail window shows the job whose patterns the list shows.
+        gJobFacts() = JobFactsOf(gEngine());
         // The list and the detail window read the pattern tables through their indexes: any that
         // a killed or failed computation left dropped are built first (a failure is logged, the
         // list still comes, slower).
@@ -414,8 +418,7 @@ bool frmTavo::ReloadAfterRecall(int16_t previousDisplaySheets)
     handle("lbutLoad_Click", [&] {
         Engine& engine = gEngine();
         // The last used sheet: a sheet that received nothing gets no column of its own.
-        int16_t columns = gBase().CvtInt(
-            gDao().Lookup(QStringLiteral("パターン母材"), QStringLiteral("MAX(連番)"), QStringLiteral("使用面積 <> 0")));
+        int16_t columns = LastUsedSheet();
         if (previousDisplaySheets < columns)
             columns = previousDisplaySheets;
         engine.ListSheetColumns = columns;
@@ -490,6 +493,9 @@ void frmTavo::lbutSystem_Click()
         frmSetting dialog;   // modal, no owner
         dialog.showModal();
         list_->Refresh();    // the thumbnails follow the new settings
+        // The detail window's next opening and drawing follow them too.
+        gJobFacts().cutPosition = gEngine().Settings.CutPosition;
+        gJobFacts().slitMode = gEngine().Settings.SlitMode;
     });
 }
 

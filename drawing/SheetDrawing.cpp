@@ -75,7 +75,7 @@ void PaintSheet(QPainter& p, const SheetScene& scene, const SheetLook& look)
     const int w = size.width(), h = size.height();
     p.fillRect(QRect(0, 0, w, h), color(scene.stockColor));
     const int right = SheetPixel(scene.length, s) - 1, bottom = SheetPixel(scene.width, s) - 1;
-    const QColor kerf = color(look.kerfColor);
+    const QColor kerf = color(look.outlineColor);
     const QFontMetrics fm(look.numberFont);
     for (const SheetRect& r : scene.rects) {
         const int x1 = SheetPixel(r.startX, s), y1 = SheetPixel(r.startY, s);

@@ -22,7 +22,7 @@ class QPainter;
 struct SheetLook {
     double scale = 1;                     // pixels per cell
     bool kerfOutlines = false;            // kerf width 0: thin lines between pieces instead of bands
-    int32_t kerfColor = 0;
+    int32_t outlineColor = 0;             // the colour of those lines (bands keep their rows' 色)
     bool guideLine = false;               // 切取補助線 is kLineShown
     int16_t cutPosition = 0;              // 切取位置: kCutLeft vertical guide line, kCutTop horizontal
     int16_t slitMode = 0;                 // スリット: kSlitNone, kSlitHorizontal, kSlitVertical strips
@@ -30,12 +30,7 @@ struct SheetLook {
     bool partNumbers = false;             // 部材番号 in the bottom-right corner of boxes over 16 pixels
     QFont numberFont;
 
-    bool operator==(const SheetLook& o) const
-    {
-        return scale == o.scale && kerfOutlines == o.kerfOutlines && kerfColor == o.kerfColor &&
-               guideLine == o.guideLine && cutPosition == o.cutPosition && slitMode == o.slitMode &&
-               slitLines == o.slitLines && partNumbers == o.partNumbers && numberFont == o.numberFont;
-    }
+    bool operator==(const SheetLook&) const = default;
 };
 
 // Fix(cells × scale).

@@ -1,6 +1,6 @@
 #include "results/DetailTable.h"
 
-#include "engine/Engine.h"
+#include "engine/EngineTypes.h"
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
@@ -27,14 +27,12 @@ Variant fieldOf(const Recordset& rs, const QString& name)
 }
 
 // "pieces/quantity" of one part on one sheet (sheet 0: on every sheet).
-QString countText(int32_t patternNo, int16_t sheet, int16_t part)
+QString countText(int32_t patternNo, int16_t sheet, int16_t part, int16_t quantity)
 {
     const cBase& b = gBase();
     int32_t count = 0;
     if (std::optional<Recordset> rs = BuzaiRecordSet(patternNo, sheet, part))
         count = b.CvtLng(fieldOf(*rs, QStringLiteral("数")));
-    const Engine& e = gEngine();
-    const int16_t quantity = size_t(part) < e.PartTbl.size() ? e.PartTbl[size_t(part)].数 : int16_t(0);
     return QString::number(count) + QLatin1Char('/') + QString::number(quantity);
 }
 
@@ -48,29 +46,17 @@ QString areaText(const Recordset& rs, const QString& area, const QString& rate)
 
 }  // namespace
 
-int16_t LastUsedSheet(int32_t patternNo)
-{
-    int16_t last = 0;
-    RunLogged(kForm, "LastUsedSheet", [&] {
-        last = gBase().CvtInt(gDao().Lookup(QStringLiteral("パターン母材"), QStringLiteral("MAX(連番)"),
-                                            QStringLiteral("パターン番号 = ") + lng(patternNo) +
-                                                QStringLiteral(" AND 使用面積 <> 0")));
-    });
-    return last;
-}
-
 void DeleteDetail()
 {
     RunLogged(kForm, "DeleteDetail", [] { gDao().Execute(QStringLiteral("DELETE FROM パターン詳細"), dbFailOnError); });
 }
 
-void InsertDetail(int32_t patternNo, int16_t lastSheet)
+void InsertDetail(int32_t patternNo, int16_t lastSheet, const std::vector<JobPart>& parts)
 {
     RunLogged(kForm, "InsertDetail", [&] {
         const cBase& b = gBase();
-        const int16_t parts = gEngine().PartTypeCount;
         QString head = QStringLiteral("INSERT INTO パターン詳細 (連番,母材番号,枝番,使用材,切代,端材,余材");
-        for (int n = 1; n <= parts; ++n)
+        for (size_t n = 1; n <= parts.size(); ++n)
             head += QStringLiteral(",部材") + QString::number(n);
         head += QStringLiteral(" ) Values(");
 
@@ -99,19 +85,19 @@ void InsertDetail(int32_t patternNo, int16_t lastSheet)
                                                  std::pair{u"端材面積", u"端材率"}, std::pair{u"余材面積", u"余材率"}})
                     sql += QLatin1Char(',') + text(areaText(*rs, QString::fromUtf16(area), QString::fromUtf16(rate)));
             }
-            for (int16_t n = 1; n <= parts; ++n)
-                sql += QLatin1Char(',') + text(countText(patternNo, i, n));
+            for (size_t n = 1; n <= parts.size(); ++n)
+                sql += QLatin1Char(',') + text(countText(patternNo, i, int16_t(n), parts[n - 1].quantity));
             sql += QLatin1Char(')');
             gDao().Execute(sql, dbFailOnError);
         }
     });
 }
 
-void WriteDetail(int32_t patternNo, int16_t lastSheet)
+void WriteDetail(int32_t patternNo, int16_t lastSheet, const std::vector<JobPart>& parts)
 {
     const bool batch = RunLogged(kForm, "WriteDetail", [] { gDao().BeginTrans(); });
     DeleteDetail();
-    InsertDetail(patternNo, lastSheet);
+    InsertDetail(patternNo, lastSheet, parts);
     if (batch && !RunLogged(kForm, "WriteDetail", [] { gDao().CommitTrans(); }))
         RunLogged(kForm, "WriteDetail", [] { gDao().RollbackTrans(); });
 }

@@ -10,23 +10,22 @@
 // Failures are written to the error log under "frmDetail" and the procedure's name; nothing is
 // shown and the caller goes on.
 #include "platform/core/Database.h"
+#include "results/HandOver.h"
 
 #include <QString>
 #include <cstdint>
 #include <optional>
-
-// The largest 連番 of a used sheet (使用面積 <> 0) of the pattern; 0 when it has none.
-int16_t LastUsedSheet(int32_t patternNo);
+#include <vector>
 
 // "DELETE FROM パターン詳細".
 void DeleteDetail();
-// The TOTAL row and one row per used sheet 1..lastSheet of the pattern; the part columns 1 to
-// PartTypeCount of the engine's part table. Each row is its own statement, without transaction:
-// a failing row ends the build and leaves the rows before it.
-void InsertDetail(int32_t patternNo, int16_t lastSheet);
+// The TOTAL row and one row per used sheet 1..lastSheet of the pattern; one part column per part
+// kind of the job ("pieces/quantity"). Each row is its own statement, without transaction: a
+// failing row ends the build and leaves the rows before it.
+void InsertDetail(int32_t patternNo, int16_t lastSheet, const std::vector<JobPart>& parts);
 // DeleteDetail then InsertDetail in one transaction: one flush to the disk instead of one per row.
 // What a failing row leaves is committed, as row by row it would stay.
-void WriteDetail(int32_t patternNo, int16_t lastSheet);
+void WriteDetail(int32_t patternNo, int16_t lastSheet, const std::vector<JobPart>& parts);
 
 // The recordsets of the build (nothing on failure, logged under their names).
 std::optional<Recordset> PaternRecordSet(int32_t patternNo);

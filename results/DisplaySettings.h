@@ -1,6 +1,6 @@
 #pragma once
 // The display settings of the system settings while the program runs (the layout settings a
-// computation reads live in the engine, gEngine().Settings). Read by the pattern list, its
+// computation reads live in the engine's Settings). Read by the pattern list, its
 // thumbnails and the detail window; loaded by the main window, written by the settings dialog.
 #include <cstdint>
 

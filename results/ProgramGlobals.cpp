@@ -12,3 +12,9 @@ ListSelection& gSelection()
     static ListSelection s;
     return s;
 }
+
+JobFacts& gJobFacts()
+{
+    static JobFacts j;
+    return j;
+}

@@ -2,7 +2,6 @@
 // every resize, closing, the screen print and the export button.
 #include "results/frmDetail.h"
 
-#include "engine/Engine.h"
 #include "engine/RoundAndContrast.h"
 #include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
@@ -19,6 +18,7 @@
 #include "results/DetailSurface.h"
 #include "results/DetailTable.h"
 #include "results/HandOver.h"
+#include "results/LastUsedSheet.h"
 #include "results/PartExport.h"
 #include "results/ScreenPrint.h"
 #include "ui/BusyWindows.h"
@@ -199,11 +199,11 @@ void frmDetail::createControls(FormWindow* w)
     connect(TDBDetail, &TDBGrid::ColResize, w, [this](int, int&) { TDBDetail_ColResize(); });
     connect(TDBDetail, &TDBGrid::FetchCellStyle, w, [](int, int, int, int col, TDBCellStyle& style) {
         // The part columns in the colours of their parts.
-        const Engine& e = gEngine();
         const int n = col - 5;
-        if (n >= 1 && n <= e.PartTypeCount && size_t(n) < e.PartTbl.size()) {
-            style.backColor = uint32_t(e.PartTbl[size_t(n)].色値);
-            style.foreColor = uint32_t(WhiteOrBlack(e.PartTbl[size_t(n)].色値));
+        if (n >= 1 && n <= gJobFacts().partCount()) {
+            const int32_t color = gJobFacts().part(int16_t(n)).color;
+            style.backColor = uint32_t(color);
+            style.foreColor = uint32_t(WhiteOrBlack(color));
         }
     });
     connect(picDetail, &DetailSurface::MouseDown, w,
@@ -223,8 +223,10 @@ void frmDetail::Form_Load()
         gVBForm().FitScreenCenter(loadedWindow());
         InitInputControls(*this);
         txtDetailPaternNo->setText(FormatNumber(sel.listNo, QStringLiteral("0000")));
-        lastSheet_ = std::max(LastUsedSheet(sel.patternNo), sel.sheetCount);
-        WriteDetail(sel.patternNo, lastSheet_);
+        int16_t lastUsed = 0;
+        handle("LastUsedSheet", [&] { lastUsed = LastUsedSheet(sel.patternNo); });
+        lastSheet_ = std::max(lastUsed, sel.sheetCount);
+        WriteDetail(sel.patternNo, lastSheet_, gJobFacts().parts);
         InitGridStyle(*this, *TDBList);
         SetTDBListColumn();
         InitGrid();

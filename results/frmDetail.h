@@ -6,11 +6,15 @@
 // (the corner coordinates of every placed piece) stands at the right, with the hatch marker's
 // check box and the export button; the stepping buttons and the sheet number box at the left.
 //
-// Everything is rebuilt from the hand-over (gSelection()) when the window loads. The main window
-// opens it modeless and closes an open one first:
+// What the window reads, and nothing else: the hand-over (results/HandOver.h: gSelection(), the
+// pattern and sheet chosen; gJobFacts(), the job's cell size, kerf, cutting settings, stock and
+// part kinds), the display settings (gDisplay(): 切取補助線 and スリット線, at every drawing) and
+// the pattern tables (パターン, パターン母材, パターン部材), from which it rebuilds its work table
+// パターン詳細 at every loading. It reads nothing of the engine. The main window opens it modeless
+// and closes an open one first:
 //
 //   UnloadFormNamed("frmDetail");   // or gDetail().unload(); false while it prints itself
-//   gDetail().show();               // loads afresh from gSelection(), then shows and activates
+//   gDetail().show();               // loads afresh from the hand-over, then shows and activates
 //
 // A new computation closes it the same way. The sheet shown changes by one road only: the value
 // of the sheet number box numBozaiNo, whose change runs BozaiChange. Sheets are addressed by 連番

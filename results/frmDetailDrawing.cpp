@@ -1,7 +1,6 @@
 // The detail window's drawing of the sheet shown, its zoom and its horizontal scrolling.
 #include "results/frmDetail.h"
 
-#include "engine/Engine.h"
 #include "engine/SheetScene.h"
 #include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
@@ -20,15 +19,8 @@
 
 namespace {
 
-// The stock of a 母材番号 in cells, from the engine's table; nothing for no stock kind.
-SheetStock stockOf(int16_t stockNo)
-{
-    const Engine& e = gEngine();
-    if (stockNo < 1 || size_t(stockNo) >= e.StockTbl.size())
-        return SheetStock{};
-    const StockRec& s = e.StockTbl[size_t(stockNo)];
-    return SheetStock{s.長さ, s.幅, s.色値};
-}
+// The stock of a 母材番号 in cells, from the job handed over; nothing for no stock kind.
+SheetStock stockOf(int16_t stockNo) { return gJobFacts().stockOf(stockNo); }
 
 QString sheetWhere(int32_t patternNo, int16_t sheet)
 {
@@ -61,7 +53,7 @@ void frmDetail::DrawDetail()
 {
     handle("DrawDetail", [this] {
         const ListSelection& sel = gSelection();
-        const Engine& e = gEngine();
+        const JobFacts& job = gJobFacts();
         const cBase& b = gBase();
         scene_ = ReadSheet(sel.patternNo, sel.sheet, stockOf);
         if (scene_.rects.empty()) {
@@ -81,11 +73,11 @@ void frmDetail::DrawDetail()
 
         SheetLook look;
         look.scale = DrawScale;
-        look.kerfOutlines = e.KerfWidth == 0;
-        look.kerfColor = e.KerfColor;
+        look.kerfOutlines = job.kerfWidth == 0;
+        look.outlineColor = job.kerfColor;
         look.guideLine = gDisplay().GuideLine == kLineShown;
-        look.cutPosition = e.Settings.CutPosition;
-        look.slitMode = e.Settings.SlitMode;
+        look.cutPosition = job.cutPosition;
+        look.slitMode = job.slitMode;
         look.slitLines = gDisplay().SlitLine == kLineShown;
         look.partNumbers = true;
         look.numberFont = picDetail->font();
@@ -94,8 +86,8 @@ void frmDetail::DrawDetail()
         picDetail->resize(picture.size());
         picDetail->setPicture(picture);
 
-        labSize->setText(QString::number(scene_.length * e.Unit) + QStringLiteral(" × ") +
-                         QString::number(scene_.width * e.Unit));
+        labSize->setText(QString::number(scene_.length * job.unit) + QStringLiteral(" × ") +
+                         QString::number(scene_.width * job.unit));
         HScroll1->setValue(0);
     });
 }

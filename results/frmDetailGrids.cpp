@@ -3,7 +3,6 @@
 // the placed pieces.
 #include "results/frmDetail.h"
 
-#include "engine/Engine.h"
 #include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
@@ -53,11 +52,11 @@ void frmDetail::InitGrid()
 {
     handle("InitGrid", [this] {
         const ListSelection& sel = gSelection();
-        const Engine& e = gEngine();
+        const JobFacts& job = gJobFacts();
         Recordset detail = gDao().OpenRecordset(DetailGridSql(), dbOpenDynaset, dbReadOnly, dbReadOnly);
         TDBDetail->clearRecordset();
         TDBDetail->setRecordset(detail);
-        Recordset list = gDao().OpenRecordset(PartGridSql(sel.patternNo, e.Unit, e.Settings.CutPosition), dbOpenDynaset,
+        Recordset list = gDao().OpenRecordset(PartGridSql(sel.patternNo, job.unit, job.cutPosition), dbOpenDynaset,
                                               dbReadOnly, dbReadOnly);
         TDBList->clearRecordset();
         TDBList->setRecordset(list);
@@ -88,7 +87,7 @@ void frmDetail::SetTDBGridColumn(bool rebuild)
                     c.setAllowSizing(false);
                 }
             }
-            for (int n = 1; n <= gEngine().PartTypeCount; ++n) {
+            for (int n = 1; n <= gJobFacts().partCount(); ++n) {
                 TDBColumn& c = g.addColumn(g.columnCount());
                 c.setCaption(QStringLiteral("部材") + QString::number(n));
                 c.setDataField(QStringLiteral("部材") + QString::number(n));
@@ -111,7 +110,7 @@ void frmDetail::SetTDBGridColumn(bool rebuild)
 void frmDetail::shareSheetColumns()
 {
     TDBGrid& g = *TDBDetail;
-    const int parts = gEngine().PartTypeCount;
+    const int parts = gJobFacts().partCount();
     if (parts < 1 || g.columnCount() < kLeadingColumns + parts)
         return;
     double leading = 0;

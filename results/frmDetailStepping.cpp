@@ -6,7 +6,6 @@
 // the way).
 #include "results/frmDetail.h"
 
-#include "engine/Engine.h"
 #include "engine/RoundAndContrast.h"
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
@@ -151,7 +150,7 @@ void frmDetail::TDBList_RowColChange()
 void frmDetail::placeMarker()
 {
     TDBGrid& g = *TDBList;
-    const int16_t unit = gEngine().Unit;
+    const int16_t unit = gJobFacts().unit;
     if (g.row() < 0 || g.row() >= g.rowCount() || unit == 0) {
         shpAmi->hide();
         return;
@@ -175,7 +174,7 @@ void frmDetail::picDetail_MouseDown(int, int, float x, float y)
 {
     handle("picDetail_MouseDown", [&] {
         TDBGrid& g = *TDBList;
-        const int16_t sheet = gSelection().sheet, unit = gEngine().Unit;
+        const int16_t sheet = gSelection().sheet, unit = gJobFacts().unit;
         const int rows = g.rowCount();
         if (rows == 0 || unit == 0)
             return;

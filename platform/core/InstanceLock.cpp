@@ -141,9 +141,9 @@ bool InstanceLock::isHeldHere(const QString& path)
     return !identity.isEmpty() && heldHere().contains(identity);
 }
 
-bool KnockOnHolder(const QString& path)
+bool KnockOnHolder(const QString& path, std::chrono::milliseconds answerTime)
 {
-    const QDeadlineTimer deadline(kKnockAnswerMs);
+    const QDeadlineTimer deadline(answerTime);
     for (;;) {
         const QString identity = identityAt(path);
         if (identity.isEmpty())

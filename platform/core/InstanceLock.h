@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+
 class QLocalServer;
 
 class InstanceLock : public QObject {
@@ -37,10 +39,10 @@ private:
     QLocalServer* server_ = nullptr;
 };
 
-// How long a knock waits for the holder's answer.
-inline constexpr int kKnockAnswerMs = 5000;
+// How long the program's knock waits for the holder's answer.
+inline constexpr std::chrono::milliseconds kKnockAnswerTime{5000};
 
 // Knocks on the holder of the lock file and waits, letting events run, for its answer: true
-// when it answered within kKnockAnswerMs. False at once when nobody holds the file; false after
+// when it answered within answerTime. False at once when nobody holds the file; false after
 // the wait when the holder is stopped or hung, or is a process that does not listen.
-bool KnockOnHolder(const QString& path);
+bool KnockOnHolder(const QString& path, std::chrono::milliseconds answerTime = kKnockAnswerTime);

@@ -1,11 +1,13 @@
 // A computation killed while the pattern tables' indexes were dropped (they are dropped in its
 // first batch and built again in its last) leaves them dropped: the next start builds them before
-// the main window reads anything, and so does a recall before its list.
+// the main window reads anything, a recall before its list, the detail button before the detail
+// window reads the pattern.
 #include "tests/app/MainWindowFixture.h"
 
+#include "platform/gui/ImText.h"
+#include "results/frmDetail.h"
 #include "results/frmLoad.h"
 #include "results/frmSave.h"
-#include "platform/gui/ImText.h"
 #include "tests/support/ScriptedMsgBox.h"
 
 namespace {
@@ -46,16 +48,27 @@ TEST_F(PatternIndexStartTest, TheStartBuildsTheIndexesAKilledComputationDropped)
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
 }
 
-class PatternIndexRecallTest : public MainWindowTest {
+class PatternIndexRoadTest : public MainWindowTest {
 protected:
     void prepare() override
     {
         sql(QStringLiteral("INSERT INTO 母材 (母材番号,幅,長さ,数,色値) VALUES (1,900,1800,2,8421504);"
                            "INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES (1,300,450,5,255,-1);"));
     }
+    void TearDown() override
+    {
+        gDetail().unload();
+        MainWindowTest::TearDown();
+    }
+    static void dropIndexes()
+    {
+        for (const QString& drop : kDropIndexes.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            ASSERT_EQ(0, gDao().Execute(drop, dbFailOnError)) << drop.toStdString();
+        ASSERT_TRUE(patternIndexes().isEmpty());
+    }
 };
 
-TEST_F(PatternIndexRecallTest, ARecallBuildsThemBeforeItsList)
+TEST_F(PatternIndexRoadTest, ARecallBuildsThemBeforeItsList)
 {
     ScriptedMsgBox none;
     click(tavo().lbutCompute);
@@ -67,9 +80,7 @@ TEST_F(PatternIndexRecallTest, ARecallBuildsThemBeforeItsList)
         });
         click(tavo().lbutSave);
     }
-    for (const QString& drop : kDropIndexes.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        ASSERT_EQ(0, gDao().Execute(drop, dbFailOnError)) << drop.toStdString();
-    ASSERT_TRUE(patternIndexes().isEmpty());
+    dropIndexes();
     {
         ScopedModalDriver driver([&](Form& f) { click(static_cast<frmLoad&>(f).lbutLoad); });
         click(tavo().lbutLoad);
@@ -77,6 +88,21 @@ TEST_F(PatternIndexRecallTest, ARecallBuildsThemBeforeItsList)
     ASSERT_TRUE(gLoad().State);
     EXPECT_EQ(kSchemaIndexes, patternIndexes());
     EXPECT_GT(tavo().TDBList->rowCount(), 0);
+    EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
+}
+
+TEST_F(PatternIndexRoadTest, TheDetailButtonBuildsThemBeforeTheWindowReads)
+{
+    // A list shown over tables whose indexes are gone (their rebuild after the computation
+    // failed: it is logged, and the list comes all the same).
+    ScriptedMsgBox none;
+    click(tavo().lbutCompute);
+    ASSERT_GT(tavo().TDBList->rowCount(), 0);
+    dropIndexes();
+    click(tavo().lbutDetail);
+    ASSERT_TRUE(gDetail().isLoaded());
+    EXPECT_EQ(kSchemaIndexes, patternIndexes());
+    EXPECT_GT(gDetail().TDBList->rowCount(), 0);
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
 }
 

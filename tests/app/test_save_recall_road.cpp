@@ -1,14 +1,16 @@
 // A computation saved from the main window and recalled later comes back whole: input, kerf,
-// settings and the list of its patterns, without computing again. The strip-line setting is not
-// saved: after a recall strip lines are shown.
+// settings and the list of its patterns, without computing again, and the detail window shows it.
+// The strip-line setting is not saved: after a recall strip lines are shown.
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/SystemSettings.h"
 #include "engine/Engine.h"
-#include "results/frmLoad.h"
-#include "results/frmSave.h"
 #include "platform/gui/ImNumber.h"
 #include "platform/gui/ImText.h"
+#include "platform/gui/TDBGrid.h"
+#include "results/frmDetail.h"
+#include "results/frmLoad.h"
+#include "results/frmSave.h"
 #include "tests/support/ScriptedMsgBox.h"
 
 namespace {
@@ -21,6 +23,11 @@ protected:
                            "INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES (1,300,450,5,255,-1),"
                            "(2,200,600,3,65280,0);"
                            "UPDATE システム設定 SET スリット線=1;"));
+    }
+    void TearDown() override
+    {
+        gDetail().unload();
+        MainWindowTest::TearDown();
     }
 };
 
@@ -69,6 +76,15 @@ TEST_F(SaveRecallRoadTest, TheSavedComputationComesBackWithItsList)
     EXPECT_TRUE(tavo().lbutDetail->isEnabled());
     EXPECT_EQ(2, gEngine().PartTypeCount);
     EXPECT_EQ(0, gDisplay().SlitLine);   // shown
+
+    // The detail window shows the recalled job's two parts, not the three of the computation
+    // before it.
+    click(tavo().lbutDetail);
+    ASSERT_TRUE(gDetail().isLoaded());
+    TDBGrid& sheets = *gDetail().TDBDetail;
+    ASSERT_EQ(6 + 2, sheets.columnCount());
+    EXPECT_TRUE(sheets.column(6).cellText(sheets.rowBookmark(0)).endsWith(QStringLiteral("/5")));
+    EXPECT_TRUE(sheets.column(7).cellText(sheets.rowBookmark(0)).endsWith(QStringLiteral("/3")));
 }
 
 } // namespace

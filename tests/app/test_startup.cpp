@@ -252,9 +252,10 @@ private:
 // holds, is taken over. A holder that does not answer, a folder that refuses the file (no
 // right to write, a full disk) and a folder whose path is too long for the database files end
 // the start after one message that names the folder and the reason, leaving the folder as it
-// was.
+// was. A knock nobody answers waits 50 ms here, the program's 5 seconds in use.
 TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
 {
+    constexpr std::chrono::milliseconds kShortKnock{50};
     const QString lockPath = fx_.path(QStringLiteral("Panelo2.lock"));
     auto writeLock = [&](const QByteArray& bytes) {
         QFile f(lockPath);
@@ -319,7 +320,7 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
              ASSERT_TRUE(hung->held());
              holder = hung;
          },
-         StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 5 秒待っても応答がありません。")},
+         StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 0.05 秒待っても応答がありません。")},
         {"held by another process that does not listen",
          [&] {
              const QByteArray name = QFile::encodeName(lockPath);
@@ -330,7 +331,7 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
                  ::close(fd);
              });
          },
-         StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 5 秒待っても応答がありません。")},
+         StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 0.05 秒待っても応答がありません。")},
         {"in a folder that refuses new files", [&] { readOnly.emplace(fx_.dir()); }, StartResult::Failed,
          Box::Unwritable, QStringLiteral("Panelo2.lock: 書き込みできません。")},
         {"absent, on a full disk", [] {}, StartResult::Failed, Box::Unwritable,
@@ -369,7 +370,7 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
         std::optional<DiskFull> full;
         if (c.diskFull)
             full.emplace();
-        const StartResult result = Main();
+        const StartResult result = Main(c.box == Box::Unanswered ? kShortKnock : kKnockAnswerTime);
         full.reset();
         EXPECT_EQ(c.result, result);
         switch (c.result) {
@@ -433,12 +434,12 @@ TEST_F(StartupTest, TheExecutableStartedASecondTimeKnocksAndEndsTouchingNothing)
     second.setProcessEnvironment(env);
     second.setWorkingDirectory(fx_.dir());
     second.start(copy, {});
-    for (int i = 0; i < 1500 && second.state() != QProcess::NotRunning; ++i)
-        QTest::qWait(10);   // the knock is heard in this instance's events
-    ASSERT_EQ(QProcess::NotRunning, second.state()) << "the second instance kept running";
+    // The knock is heard in this instance's events.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 15000))
+        << "the second instance kept running";
     EXPECT_EQ(QProcess::NormalExit, second.exitStatus());
     EXPECT_EQ(0, second.exitCode());
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return knocks > 0; }, 5000));
     EXPECT_EQ(1, knocks);
     EXPECT_EQ(before, folderState(fx_.dir()));
 }

@@ -41,7 +41,7 @@ protected:
         SheetLook l;
         l.scale = scale;
         l.kerfOutlines = true;
-        l.kerfColor = engine_.KerfColor;
+        l.outlineColor = engine_.KerfColor;
         l.guideLine = true;
         return l;
     }

@@ -10,9 +10,10 @@
 #include "platform/gui/Colors.h"
 #include "platform/gui/GuiSetup.h"
 #include "platform/gui/Label.h"
-#include "tests/support/ScopedRegistry.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Press.h"
+#include "tests/support/ScopedRegistry.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedMsgBox.h"
 #include "ui/LineButton.h"
 
@@ -163,11 +164,7 @@ TEST_F(VersionTest, TheBoxIsOwnedByItsOpenerAndClosesWithItsButton)
         EXPECT_EQ(owner.windowHandle(), w->windowHandle()->transientParent());
         EXPECT_EQ(Qt::ApplicationModal, w->windowModality());
         EXPECT_EQ(gApl().LineColor(kRoleExit), f.lbutClose->lineColor());
-        QImage img(w->size(), QImage::Format_ARGB32);
-        img.fill(Qt::white);
-        w->render(&img);
-        QDir().mkpath(QStringLiteral(PANELO2_ARTIFACT_DIR));
-        img.save(QStringLiteral(PANELO2_ARTIFACT_DIR "/frmVersion.png"));
+        SaveScreenshot(w, QStringLiteral("frmVersion"));
         Press(f.lbutClose);
         EXPECT_FALSE(f.isLoaded() && f.loadedWindow()->isVisible());
     });

@@ -84,7 +84,7 @@ TEST(SheetDrawing, BoxCoversFirstToLastPixelBothIncludedWithTruncatedCoordinates
 TEST(SheetDrawing, KerfBandsAreDrawnOverThePiecesWithoutOutlines)
 {
     SheetLook look = plain(1);
-    look.kerfColor = kKerfColor;
+    look.outlineColor = kKerfColor;
     const QImage img =
         DrawSheet(scene(30, 20, {piece(1, 0, 0, 10, 10, kRed), piece(99, 10, 0, 13, 10, kBlue), piece(99, 8, 0, 11, 4, kBlue)}),
                   look);
@@ -97,7 +97,7 @@ TEST(SheetDrawing, KerfZeroDrawsOneLineBetweenTouchingPiecesAndNoneOnTheFarEdges
 {
     SheetLook look = plain(1);
     look.kerfOutlines = true;
-    look.kerfColor = kKerfColor;
+    look.outlineColor = kKerfColor;
     // A and B side by side on the top half, C across the bottom half of a 20 x 20 sheet.
     const QImage img = DrawSheet(scene(20, 20,
                                        {piece(1, 0, 0, 10, 10, kRed), piece(2, 10, 0, 20, 10, kGreen),
@@ -215,7 +215,7 @@ TEST(SheetDrawing, SystemColoursAreResolvedFromTheFixedTable)
     constexpr int32_t kFace = int32_t(0x8000000Fu), kWindow = int32_t(0x80000005u), kShadow = int32_t(0x80000010u);
     SheetLook look = plain(1);
     look.kerfOutlines = true;
-    look.kerfColor = kShadow;
+    look.outlineColor = kShadow;
     const QImage img = DrawSheet(scene(20, 20, {piece(1, 0, 0, 10, 10, kWindow), piece(2, 10, 0, 20, 10, kRed)}, kFace), look);
     EXPECT_EQ(at(img, 5, 15), SysColor(kColorBtnFace));   // the stock
     EXPECT_EQ(at(img, 5, 5), SysColor(kColorWindow));     // the piece

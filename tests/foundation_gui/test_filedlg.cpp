@@ -1,8 +1,9 @@
 // File open and save dialogs: the record's defaults, filter texts, the extension rule after a
 // save, and Qt's dialog as the default runner builds it.
 #include "foundation/gui/cFileDlg.h"
-#include "tests/support/FileDialogAnswer.h"
 #include "platform/gui/GuiSetup.h"
+#include "tests/support/FileDialogAnswer.h"
+#include "tests/support/Screenshot.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -152,9 +153,7 @@ TEST(FileDlgTest, QtDialogFollowsTheRecord)
     const QComboBox* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     ASSERT_NE(nullptr, types);
     EXPECT_EQ(QStringLiteral("テキストファイル(*.txt)"), types->itemText(0));   // the description as it is
-    QImage image(dialog->size(), QImage::Format_ARGB32);
-    dialog->render(&image);
-    EXPECT_TRUE(image.save(QStringLiteral(PANELO2_ARTIFACT_DIR "/foundation_file_save_dialog.png")));
+    SaveScreenshot(dialog.get(), QStringLiteral("foundation_file_save_dialog"));
 
     record.flags = 0;
     EXPECT_TRUE(CreateFileDialog(record, true)->testOption(QFileDialog::DontConfirmOverwrite));

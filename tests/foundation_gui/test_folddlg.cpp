@@ -2,6 +2,7 @@
 // root that a start path replaces, and Qt's dialogs as the default browser builds them.
 #include "foundation/gui/cFoldDlg.h"
 #include "platform/gui/GuiSetup.h"
+#include "tests/support/Screenshot.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -113,14 +114,12 @@ TEST(FoldDlgTest, QtBrowsersForFoldersAndPrinters)
     EXPECT_EQ(QStringLiteral("プリンタを選択して下さい。"), list->labelText());
     EXPECT_EQ(QPrinterInfo::availablePrinterNames(), list->comboBoxItems());
 
-    const std::pair<QDialog*, const char*> shots[] = {{fd, "foundation_folder_dialog.png"},
-                                                      {list, "foundation_printer_browser.png"}};
+    const std::pair<QDialog*, const char*> shots[] = {{fd, "foundation_folder_dialog"},
+                                                      {list, "foundation_printer_browser"}};
     for (const auto& [dialog, file] : shots) {
         dialog->show();
         QCoreApplication::processEvents();
-        QImage image(dialog->size(), QImage::Format_ARGB32);
-        dialog->render(&image);
-        EXPECT_TRUE(image.save(QStringLiteral(PANELO2_ARTIFACT_DIR "/") + QLatin1String(file)));
+        SaveScreenshot(dialog, QLatin1String(file));
         if (dialog == list) {   // the title bar shows the whole title (openbox's bar takes 104 pixels beside it)
             QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
             title.setBold(true);

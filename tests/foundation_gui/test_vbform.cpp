@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,11 +17,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <memory>
 
 // QtCore befriends this name for delivering events as the window system does.
@@ -278,28 +275,6 @@ TEST(VBFormTest, MostRightControlAndPlacement)
     EXPECT_EQ(QPoint(8, 50), target->pos());
 }
 
-// The other instance of the test below, run in a process of its own: holds the lock named by
-// PANELO2_TEST_LOCK until a knock comes (or 30 seconds pass), and says so on its output.
-TEST(VBFormTest, DISABLED_OtherInstance)
-{
-    const QString path = qEnvironmentVariable("PANELO2_TEST_LOCK");
-    ASSERT_FALSE(path.isEmpty());
-    InstanceLock lock(path);
-    ASSERT_EQ(InstanceLock::Acquired, lock.acquire());
-    QEventLoop loop;
-    bool knocked = false;
-    QObject::connect(&lock, &InstanceLock::knocked, &loop, [&] {
-        knocked = true;
-        loop.quit();
-    });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    std::printf("held\n");
-    std::fflush(stdout);
-    loop.exec();
-    std::printf(knocked ? "knocked\n" : "not knocked\n");
-    std::fflush(stdout);
-}
-
 // Another instance is one that holds the program folder's lock in another process: it is
 // knocked on, so its window comes to the front. This process's own lock is no other instance.
 TEST(VBFormTest, AnotherInstanceInTheFolderIsSeenAndKnockedOn)
@@ -314,20 +289,19 @@ TEST(VBFormTest, AnotherInstanceInTheFolderIsSeenAndKnockedOn)
         ASSERT_EQ(InstanceLock::Acquired, mine.acquire());
         EXPECT_FALSE(vb.IsRunning(nullptr));
     }
-    QProcess other;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PANELO2_TEST_LOCK"), AppLockPath());
-    other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=VBFormTest.DISABLED_OtherInstance"), QStringLiteral("--gtest_also_run_disabled_tests")});
+    QProcess other;   // the other instance
+    other.start(QStringLiteral(PANELO2_LOCK_HOLDER), {AppLockPath()});
     QByteArray said;
-    while (!said.contains("held\n") && other.waitForReadyRead(15000))
+    while (!said.contains('\n') && other.waitForReadyRead(15000))
         said += other.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("held\n")) << said.toStdString();
+    ASSERT_TRUE(said.startsWith("held\n")) << said.toStdString();
     EXPECT_TRUE(vb.IsRunning(nullptr));
-    ASSERT_TRUE(other.waitForFinished(15000));
+    // It ends on the knock; the knock's wait may already have seen it end.
+    ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(15000));
     said += other.readAllStandardOutput();
-    EXPECT_TRUE(said.contains("\nknocked\n")) << said.toStdString();
+    EXPECT_EQ("held\nknocked\n", said);
+    EXPECT_EQ(QProcess::NormalExit, other.exitStatus());
+    EXPECT_EQ(0, other.exitCode());
     EXPECT_FALSE(vb.IsRunning(nullptr));   // it has ended
     SetAppPath(QString());
     SetAppExeName(QString());

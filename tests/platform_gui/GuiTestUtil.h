@@ -1,8 +1,10 @@
 #pragma once
 // Shared by the widget tests: the look set up once, windows rendered offscreen into images and
-// saved under the build tree, pixel probes, and the beeps of refused keys counted.
+// saved under the build tree (tests/support/Screenshot.h), pixel probes, and the beeps of refused
+// keys counted.
 #include "platform/gui/Events.h"
 #include "platform/gui/GuiSetup.h"
+#include "tests/support/Screenshot.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -19,24 +21,6 @@ class GuiEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { SetupGuiPlatform(); }
 };
-
-// The widget as it is drawn, at one device pixel per pixel.
-inline QImage Render(QWidget* w)
-{
-    QImage img(w->size(), QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    w->render(&img);
-    return img;
-}
-
-// Renders the widget and saves it as <name>.png under the screenshot folder.
-inline QImage SaveScreenshot(QWidget* w, const QString& name)
-{
-    const QImage img = Render(w);
-    QDir().mkpath(QStringLiteral(PANELO2_ARTIFACT_DIR));
-    img.save(QStringLiteral(PANELO2_ARTIFACT_DIR "/") + name + QStringLiteral(".png"));
-    return img;
-}
 
 // Counts the beeps while it lives, instead of sounding them.
 struct BeepCount {

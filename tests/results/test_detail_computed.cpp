@@ -1,5 +1,6 @@
 // The detail window over a pattern the engine computed: the cabinet job of the benchmark (stock
 // 1820 x 910, twelve parts, kerf 3) with strip cutting, its best pattern shown sheet by sheet.
+#include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "tests/results/test_detail_fixture.h"
 
@@ -48,6 +49,7 @@ TEST_F(DetailTest, AComputedPatternShowsEverySheetWithItsPartsAndStrips)
     e.SetProgress(nullptr);
     e.SetHost(nullptr);
     ASSERT_TRUE(computed);
+    gJobFacts() = JobFactsOf(e);
 
     Recordset best = gDao().OpenRecordset(
         QStringLiteral("SELECT パターン番号,母材使用数 FROM パターン ORDER BY 部材切取数 DESC,優先順位,パターン番号"));

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the detail window tests: a fresh working database with a hand-made pattern, the
-// engine's tables and settings as a computation leaves them, the hand-over, and the window
-// opened at an explicit size.
+// hand-over (the job's facts and the list selection) as the main window leaves it, and the window
+// opened at an explicit size. The engine is not touched: the window is handed all it reads.
 //
 // The pattern (7, list number 7) has three sheets by 連番, two of them used (母材使用数 2):
 //   連番 1: stock 2 (200 x 100 cells, dark), branch 1: part 1 at (0,0)-(100,50) and (0,50)-(100,100),
@@ -10,7 +10,6 @@
 //   連番 3: stock 1 (300 x 200 cells, light), branch 1: part 1 at (0,0)-(100,50), part 2 at
 //           (0,50)-(50,100) and (100,0)-(150,50)
 // and two pieces not placed (連番 0). Unit 5: the part grid shows cells times 5.
-#include "engine/Engine.h"
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
@@ -68,39 +67,21 @@ struct DetailPart {
     int32_t color;
 };
 
-// The engine's tables after a computation: sizes in cells, Unit 5, kerf bands 2 cells wide.
-inline void SetDetailEngine(const std::vector<DetailStock>& stock, const std::vector<DetailPart>& parts,
-                            int16_t unit = 5)
+// The job handed over: sizes in cells, Unit 5, kerf bands 2 cells wide, left-justified, no strips.
+inline void SetDetailJob(const std::vector<DetailStock>& stock, const std::vector<DetailPart>& parts, int16_t unit = 5)
 {
-    Engine& e = gEngine();
-    e.StockTbl.assign(stock.size() + 1, StockRec());
-    for (size_t i = 0; i < stock.size(); ++i) {
-        e.StockTbl[i + 1].長さ = stock[i].length;
-        e.StockTbl[i + 1].幅 = stock[i].width;
-        e.StockTbl[i + 1].色値 = stock[i].color;
-    }
-    e.PartTbl.assign(parts.size() + 1, PartRec());
-    for (size_t i = 0; i < parts.size(); ++i) {
-        e.PartTbl[i + 1].数 = parts[i].count;
-        e.PartTbl[i + 1].色値 = parts[i].color;
-    }
-    e.PartTypeCount = int16_t(parts.size());
-    e.Unit = unit;
-    e.KerfWidth = 2;
-    e.KerfColor = kKerf;
-    e.Settings = SystemSettings();
+    JobFacts job;
+    for (const DetailStock& s : stock)
+        job.stock.push_back(SheetStock{s.length, s.width, s.color});
+    for (const DetailPart& p : parts)
+        job.parts.push_back(JobPart{p.count, p.color});
+    job.unit = unit;
+    job.kerfWidth = 2;
+    job.kerfColor = kKerf;
+    gJobFacts() = job;
 }
 
-// The engine as no computation left it.
-inline void ClearDetailEngine()
-{
-    Engine& e = gEngine();
-    e.StockTbl.clear();
-    e.PartTbl.clear();
-    e.PartTypeCount = 0;
-    e.Unit = 0;
-    e.Settings = SystemSettings();
-}
+inline void ClearDetailJob() { gJobFacts() = JobFacts(); }
 
 // Statements separated by ";" on the working database.
 inline void ExecStatements(const QString& sql)
@@ -112,11 +93,12 @@ inline void ExecStatements(const QString& sql)
     }
 }
 
-// The pattern in the working tables, the engine and the hand-over as the main window leaves them.
+// The pattern in the working tables and the hand-over as the main window leaves them.
 inline void SetUpDetailPattern()
 {
     ExecStatements(QString::fromUtf8(kDetailPattern));
-    SetDetailEngine({{300, 200, kLightStock}, {200, 100, kDarkStock}}, {{4, kPart1Color}, {3, kPart2Color}, {1, 0x00FF00}});
+    SetDetailJob({{300, 200, kLightStock}, {200, 100, kDarkStock}},
+                 {{4, kPart1Color}, {3, kPart2Color}, {1, 0x00FF00}});
     gDisplay() = DisplaySettings{0, 0, 1, 100};
     gSelection() = ListSelection{7, 7, 2, 3, 1};
 }
@@ -132,15 +114,15 @@ protected:
     {
         gDetail().unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ClearDetailEngine();
+        ClearDetailJob();
         gSelection() = ListSelection();
     }
 
     using Stock = DetailStock;
     using Part = DetailPart;
-    static void SetEngine(const std::vector<Stock>& stock, const std::vector<Part>& parts, int16_t unit = 5)
+    static void SetJob(const std::vector<Stock>& stock, const std::vector<Part>& parts, int16_t unit = 5)
     {
-        SetDetailEngine(stock, parts, unit);
+        SetDetailJob(stock, parts, unit);
     }
     static void exec(const QString& sql) { ExecStatements(sql); }
 

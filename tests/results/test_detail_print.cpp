@@ -20,7 +20,7 @@ protected:
         gDetail().unload();
         if (gReport().isLoaded())
             gReport().unload();
-        ClearDetailEngine();
+        ClearDetailJob();
         PrintingTest::TearDown();
     }
 };

@@ -1,6 +1,7 @@
 // The work table パターン詳細 and the two grids over it: rows per used sheet up to the largest
 // 連番, text forms, part counts, order, the part grid's rows and the columns of both grids.
 #include "results/DetailTable.h"
+#include "results/LastUsedSheet.h"
 #include "tests/results/test_detail_fixture.h"
 
 #include <QHeaderView>
@@ -29,7 +30,7 @@ TEST_F(DetailTest, WorkTableHasTotalAndOneRowPerUsedSheetUpToTheLastUsedSheet)
     // 母材使用数 is 2, but the second used sheet is 連番 3: it must get its row.
     EXPECT_EQ(LastUsedSheet(7), 3);
     DeleteDetail();
-    InsertDetail(7, LastUsedSheet(7));
+    InsertDetail(7, LastUsedSheet(7), gJobFacts().parts);
     EXPECT_EQ(detailRows(), (QStringList{
                                 QStringLiteral("0|0|0|85.30%|0.13%|12.35%|0.00%|3/4|3/3|0/1|"),
                                 QStringLiteral("1|2|1|1,234,567 (85.30%)|0 (0.00%)|5,000 (0.13%)|0 (0.00%)|2/4|1/3|0/1|"),
@@ -37,14 +38,24 @@ TEST_F(DetailTest, WorkTableHasTotalAndOneRowPerUsedSheetUpToTheLastUsedSheet)
                             }));
     // A second build starts from an empty table.
     DeleteDetail();
-    InsertDetail(7, 3);
+    InsertDetail(7, 3, gJobFacts().parts);
     EXPECT_EQ(detailRows().size(), 3);
+}
+
+TEST_F(DetailTest, TheLastUsedSheetIsTheLargestSerialOfASheetThatReceivedSomething)
+{
+    exec(QStringLiteral(
+        "INSERT INTO パターン母材 (パターン番号,連番,母材番号,枝番,使用面積) VALUES (9,5,1,1,100),(9,6,1,2,0)"));
+    EXPECT_EQ(LastUsedSheet(7), 3);   // 連番 2 received nothing, 3 did
+    EXPECT_EQ(LastUsedSheet(9), 5);   // 6 received nothing
+    EXPECT_EQ(LastUsedSheet(4), 0);   // no such pattern
+    EXPECT_EQ(LastUsedSheet(), 5);    // of every pattern
 }
 
 TEST_F(DetailTest, SheetGridListsTotalFirstThenSheetsByStockAndBranch)
 {
     DeleteDetail();
-    InsertDetail(7, 3);
+    InsertDetail(7, 3, gJobFacts().parts);
     Recordset rs = gDao().OpenRecordset(DetailGridSql());
     QStringList order;
     for (; !rs.eof(); rs.moveNext())
@@ -119,13 +130,13 @@ TEST_F(DetailTest, GridsShowTheirColumnsAndTheTotalRow)
 TEST_F(DetailTest, TwelvePartKindsGiveEighteenColumnsAndOneKindTakesAllTheRest)
 {
     std::vector<Part> twelve(12, Part{1, 0x808080});
-    SetEngine({{300, 200, kLightStock}, {200, 100, kDarkStock}}, twelve);
+    SetJob({{300, 200, kLightStock}, {200, 100, kDarkStock}}, twelve);
     frmDetail& d = open();
     EXPECT_EQ(d.TDBDetail->columnCount(), 18);
     d.unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    SetEngine({{300, 200, kLightStock}, {200, 100, kDarkStock}}, {{4, kPart1Color}});
+    SetJob({{300, 200, kLightStock}, {200, 100, kDarkStock}}, {{4, kPart1Color}});
     frmDetail& one = open();
     TDBGrid& g = *one.TDBDetail;
     ASSERT_EQ(g.columnCount(), 7);

@@ -1,5 +1,6 @@
 // The detail window's life: opening from the hand-over, title and list number, the sheet number
 // box, the layout on resizing, reopening, closing, and the drawing of the sheet shown.
+#include "engine/EngineTypes.h"
 #include "results/DetailZoom.h"
 #include "tests/results/test_detail_fixture.h"
 
@@ -41,6 +42,51 @@ TEST_F(DetailTest, OpensOnTheHandedOverSheetWithTitleListNumberAndSheetRange)
     EXPECT_FALSE(d.HScroll1->isVisible());
     EXPECT_EQ(d.labSize->text(), QStringLiteral("1500 × 1000"));
     EXPECT_EQ(d.picDodai->size(), QSize(650, 448));
+}
+
+TEST_F(DetailTest, ShowsTheJobItIsHandedAndNothingElse)
+{
+    // A job unlike the fixture's in every fact the window reads; nothing is computed.
+    gJobFacts() = JobFacts{.unit = 10,
+                           .kerfWidth = 0,
+                           .kerfColor = 0xFF00FF,
+                           .cutPosition = kCutTop,
+                           .slitMode = kSlitVertical,
+                           .stock = {{300, 200, kLightStock}, {200, 100, kDarkStock}},
+                           .parts = {{5, kPart1Color}, {6, kPart2Color}, {7, 0x00FF00}, {8, 0x101010}}};
+    frmDetail& d = open();
+
+    // One part column per part kind, "pieces/quantity" on the part's colour.
+    TDBGrid& sheets = *d.TDBDetail;
+    ASSERT_EQ(sheets.columnCount(), 6 + 4);
+    EXPECT_EQ(sheets.column(9).caption(), QStringLiteral("部材4"));
+    QStringList total;
+    for (int col = 6; col < 10; ++col)
+        total << cell(sheets, 0, col);
+    EXPECT_EQ(total.join(QLatin1Char(',')), QStringLiteral("3/5,3/6,0/7,0/8"));
+    TDBCellStyle style;
+    emit sheets.FetchCellStyle(dbgNormalCell, 0, sheets.rowBookmark(0), 9, style);
+    EXPECT_EQ(style.backColor, 0x101010u);
+    EXPECT_EQ(style.foreColor, 0xFFFFFFu);
+
+    // The part grid in input units (cells times 10), top edge first.
+    TDBGrid& parts = *d.TDBList;
+    QStringList corners;
+    for (int row = 0; row < 3; ++row)
+        corners << cell(parts, row, 2) + QLatin1Char(':') + cell(parts, row, 3);
+    EXPECT_EQ(corners.join(QLatin1Char(',')), QStringLiteral("0:0,1000:0,0:500"));
+
+    // The drawing: the stock's size and colour, outlines in the kerf colour, the guide line
+    // across below the deepest piece, a strip line down at the piece that starts on the top edge.
+    EXPECT_EQ(d.labSize->text(), QStringLiteral("2000 × 1000"));
+    const QImage& img = d.picDetail->picture();
+    const double s = d.DrawScale;
+    EXPECT_EQ(pixel(img, SheetPixel(100, s) - 1, 5), 0xFF00FFu);   // between parts 1 and 2
+    EXPECT_EQ(pixel(img, 5, SheetPixel(50, s) - 1), 0xFF00FFu);    // between the two pieces of part 1
+    EXPECT_EQ(pixel(img, SheetPixel(180, s), SheetPixel(100, s)), 0xFFFFFFu);
+    EXPECT_EQ(pixel(img, SheetPixel(152, s), SheetPixel(80, s)), uint32_t(kDarkStock));   // no line down
+    EXPECT_EQ(pixel(img, SheetPixel(100, s), SheetPixel(80, s)), 0xFFFFFFu);
+    SaveScreenshot(d.loadedWindow(), QStringLiteral("detail_handed_over"));
 }
 
 TEST_F(DetailTest, ReopeningRebuildsTheSameRowsAndReactivationSetsTheBoxAgain)
@@ -111,7 +157,7 @@ TEST_F(DetailTest, DrawsTheSheetToScaleWithNumbersGuideLineAndSizeLabel)
 
     // Hidden guide line (切取補助線 1), strip lines of pieces at the left edge (スリット 1).
     gDisplay().GuideLine = 1;
-    gEngine().Settings.SlitMode = 1;
+    gJobFacts().slitMode = 1;
     d.DrawDetail();
     const QImage& lines = d.picDetail->picture();
     EXPECT_EQ(pixel(lines, guide, SheetPixel(80, s)), uint32_t(kDarkStock));

@@ -219,7 +219,7 @@ TEST_F(LoadTest, TheWindowListsTheSavesInNumberOrder)
         EXPECT_EQ(gApl().LineColor(kRoleNew), f.lbutLoad->lineColor());
         EXPECT_EQ(gApl().LineColor(kRoleDelete), f.lbutDel->lineColor());
         EXPECT_EQ(gApl().LineColor(kRoleExit), f.lbutClose->lineColor());
-        saveScreenshot(f.loadedWindow(), QStringLiteral("frmLoad"));
+        SaveScreenshot(f.loadedWindow(), QStringLiteral("frmLoad"));
         click(f.lbutClose);
     });
 }

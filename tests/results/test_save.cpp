@@ -144,7 +144,7 @@ TEST_F(SaveTest, TheWindowShowsItsCaptionAndControls)
         EXPECT_EQ(gApl().LineColor(kRoleNew), s.lbutAdd->lineColor());
         EXPECT_EQ(gApl().LineColor(kRoleExit), s.lbutClose->lineColor());
         s.txtHozonName->setText(QStringLiteral("板取り計算 第一案"));
-        saveScreenshot(s.loadedWindow(), QStringLiteral("frmSave"));
+        SaveScreenshot(s.loadedWindow(), QStringLiteral("frmSave"));
         click(s.lbutClose);
         EXPECT_FALSE(s.isLoaded() && s.loadedWindow()->isVisible());
     });

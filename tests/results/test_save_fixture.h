@@ -15,10 +15,11 @@
 #include "results/SaveTables.h"
 #include "results/frmLoad.h"
 #include "results/frmSave.h"
-#include "tests/support/ScopedRegistry.h"
 #include "tests/support/DbFixture.h"
-#include "tests/support/ScriptedMsgBox.h"
 #include "tests/support/Press.h"
+#include "tests/support/ScopedRegistry.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedMsgBox.h"
 #include "ui/LineButton.h"
 
 #include <optional>
@@ -204,15 +205,6 @@ protected:
             f.TDBGrid->setBookmark(f.TDBGrid->rowBookmark(row));
             click(f.lbutLoad);
         });
-    }
-
-    static void saveScreenshot(QWidget* w, const QString& name)
-    {
-        QImage img(w->size(), QImage::Format_ARGB32);
-        img.fill(Qt::white);
-        w->render(&img);
-        QDir().mkpath(QStringLiteral(PANELO2_ARTIFACT_DIR));
-        img.save(QStringLiteral(PANELO2_ARTIFACT_DIR "/") + name + QStringLiteral(".png"));
     }
 
     DbFixture fx_;

@@ -1,12 +1,13 @@
 // The screen print: a window as a picture on the report page, printed or previewed landscape
 // under "画面印刷"; the guard against a second print of the detail window; the report page's
 // handlers (preview tools and close box, no data, engine errors, centring).
+#include "platform/gui/Colors.h"
+#include "platform/gui/Events.h"
 #include "printing/fDlgPrint.h"
 #include "results/Report.h"
 #include "results/ScreenPrint.h"
-#include "platform/gui/Colors.h"
-#include "platform/gui/Events.h"
 #include "tests/printing/PrintingTestSupport.h"
+#include "tests/support/Screenshot.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -97,7 +98,7 @@ TEST_F(ScreenPrintTest, TheWindowPrintsLandscapeAsAPictureCentredOnThePage)
         auto& page = static_cast<Report&>(r);
         image = QSizeF(page.Image1().width, page.Image1().height);
         pictureSize = page.Image1().picture.size();
-        r.pageImage(0, 96).save(QStringLiteral(PANELO2_ARTIFACT_DIR "/screenprint_page.png"));
+        SaveScreenshot(r.pageImage(0, 96), QStringLiteral("screenprint_page"));
     });
     {
         DialogAnswer dialog(kPreview);
@@ -135,7 +136,7 @@ TEST_F(ScreenPrintTest, AWideWindowKeepsItsProportionsCentredInThePicture)
     DialogAnswer dialog(kPreview);
     PrintWindow(window.loadedWindow(), QStringLiteral("frmDetail"));
     ASSERT_FALSE(page.isNull());
-    page.save(QStringLiteral(PANELO2_ARTIFACT_DIR "/screenprint_wide_page.png"));
+    SaveScreenshot(page, QStringLiteral("screenprint_wide_page"));
     // The bounds of the copy (every pixel not white) and of the coloured block in it.
     QRect copy, block;
     const QRgb blue = ToQColor(0x80C0FF).rgb();

@@ -11,6 +11,7 @@
 #include "results/frmDetail.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/printing/PrintingTestSupport.h"
+#include "tests/support/Screenshot.h"
 #include "ui/frmProgress.h"
 
 #include <QAbstractButton>
@@ -44,9 +45,7 @@ void SaveOnScreen(QWidget* window, QWidget* mainWindow, const QString& name)
         p.drawImage(w->geometry().topLeft() - area.topLeft(), Render(w));
     }
     p.end();
-    const QString dir = QStringLiteral(PANELO2_ARTIFACT_DIR "/screens/") + ScreenName();
-    QDir().mkpath(dir);
-    screen.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    SaveScreenshot(screen, QStringLiteral("screens/") + ScreenName() + QLatin1Char('/') + name);
 }
 
 class WindowPlacementTest : public MainWindowTest {

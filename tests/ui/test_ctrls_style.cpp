@@ -4,6 +4,7 @@
 // style from, shared font objects, and the window as it looks.
 #include "platform/gui/Colors.h"
 #include "platform/gui/Controls.h"
+#include "tests/support/Screenshot.h"
 #include "tests/ui/test_frmctrl_window.h"
 #include "ui/FormControls.h"
 #include "ui/NewFrmCtrl.h"
@@ -274,7 +275,7 @@ TEST_F(CtrlsStyleTest, Screenshot)
     form.chkFlag->setChecked(true);
     form.optDirect1->setChecked(true);
     form.ShowWithFocus(form.numQty);
-    const QImage img = SaveCtrlScreenshot(form.loadedWindow(), QStringLiteral("frmctrl_window"));
+    const QImage img = SaveScreenshot(form.loadedWindow(), QStringLiteral("frmctrl_window"));
     EXPECT_EQ(form.loadedWindow()->size(), img.size());
     // The focused box's caption is green, the read-only combo box grey.
     const QPoint quantity = form.labQty->geometry().center();

@@ -115,13 +115,3 @@ void Settle()
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
 }
-
-QImage SaveCtrlScreenshot(QWidget* w, const QString& name)
-{
-    QImage img(w->size(), QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    w->render(&img);
-    QDir().mkpath(QStringLiteral(PANELO2_ARTIFACT_DIR));
-    img.save(QStringLiteral(PANELO2_ARTIFACT_DIR "/") + name + QStringLiteral(".png"));
-    return img;
-}

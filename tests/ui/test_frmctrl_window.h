@@ -52,5 +52,3 @@ protected:
 void SetupCtrlTestGui();
 // Lets the queued focus moves run.
 void Settle();
-// The widget as drawn, saved as <name>.png under the screenshot folder.
-QImage SaveCtrlScreenshot(QWidget* w, const QString& name);
