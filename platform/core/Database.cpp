@@ -43,7 +43,7 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive)
             sqlite3_close(h);
             throw DbError(rc, text);
         }
-        sqlite3_busy_timeout(h, 2000);
+        guardConnection(h);
         c.db = h;
         db->schema_ = QStringLiteral("main");
     } else {
