@@ -6,12 +6,16 @@
 #include "platform/core/SqlText.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace dbcore;
 
@@ -67,8 +71,13 @@ QString quickCheck(sqlite3* h)
         rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) : errText(h);
     const int code = sqlite3_extended_errcode(h);
     sqlite3_finalize(st);
-    if (rc == SQLITE_ROW)
-        return result == QLatin1String("ok") ? QString() : result;
+    if (rc == SQLITE_ROW) {
+        if (result == QLatin1String("ok"))
+            return QString();
+        // One line, without the name the check's own connection gives the file.
+        static const QRegularExpression schemaLine(QStringLiteral("^\\*\\*\\* in database \\S+ \\*\\*\\*\\s*"));
+        return QString(result).remove(schemaLine).replace(QLatin1Char('\n'), QStringLiteral("; "));
+    }
     if (IsDamageError(code))
         return result;
     throw DbError(code ? code : rc, result);
@@ -124,10 +133,21 @@ Outcome checkOnce(FileCheck& f, std::unique_lock<std::mutex>& lock)
     return outcome;
 }
 
+// The check takes what the program leaves: this thread runs at the lowest processor priority and
+// reads at the lowest disk priority of the ordinary class.
+void yieldToTheProgram()
+{
+    const auto thread = pid_t(::syscall(SYS_gettid));
+    ::setpriority(PRIO_PROCESS, id_t(thread), 19);
+    constexpr int kIoPrioWhoProcess = 1, kIoPrioClassBestEffort = 2, kIoPrioClassShift = 13, kIoPrioLowest = 7;
+    ::syscall(SYS_ioprio_set, kIoPrioWhoProcess, thread, (kIoPrioClassBestEffort << kIoPrioClassShift) | kIoPrioLowest);
+}
+
 // The thread of a file's check: tries until there is a verdict, the file cannot be read, or the
 // checks stop. The listener hears of a damaged file once.
 void runCheck(FileCheck& f)
 {
+    yieldToTheProgram();
     Checks& c = checks();
     std::unique_lock lock(c.mutex);
     for (;;) {
@@ -279,12 +299,6 @@ QString refusalText(int code)
 }   // namespace dbcore
 
 bool IsDamageError(int number) { return (number & 0xFF) == SQLITE_CORRUPT || (number & 0xFF) == SQLITE_NOTADB; }
-
-QString QuickCheckDatabaseFile(const QString& path)
-{
-    ReadingConnection file(path);
-    return quickCheck(file.h);
-}
 
 void CheckDatabaseFiles(const QStringList& paths)
 {

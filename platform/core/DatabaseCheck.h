@@ -30,8 +30,3 @@ void StopDatabaseChecks();
 inline constexpr int kErrNotADatabase = 26;
 // Whether an engine error's number (DbError::number) says the file is damaged or no database.
 bool IsDamageError(int number);
-
-// The check itself, here and now, on a connection of its own that only reads: empty when the file
-// is sound, else the first problem. Throws DbError when it cannot tell (the file cannot be opened,
-// or is locked).
-QString QuickCheckDatabaseFile(const QString& path);

@@ -60,7 +60,9 @@ TEST_F(DamagedFileTest, ADamagedFileIsNamedOnceAndWrittenNoMoreWhileItsOtherTabl
     EXPECT_FALSE(DatabaseFileDamaged(fx.workingPath()));
     ASSERT_EQ(1, reports().size());
     EXPECT_TRUE(reports()[0].startsWith(fx.savePath() + QStringLiteral(" | "))) << reports()[0].toStdString();
-    EXPECT_GT(reports()[0].size(), fx.savePath().size() + 3);
+    const QString problem = reports()[0].mid(fx.savePath().size() + 3);   // one line for the log, SQLite's words
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("Page "))) << problem.toStdString();
+    EXPECT_FALSE(problem.contains(QLatin1Char('\n')));
 
     // Every kind of write into it fails and says why; reads of what is whole go on.
     for (const QString& sql : {QStringLiteral("INSERT INTO 保存 (保存番号,保存名) VALUES (1,'a')"),
