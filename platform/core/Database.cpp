@@ -162,8 +162,11 @@ QStringList Database::tableNames() const
     sqlite3_stmt* st = prepareRaw(db, QStringLiteral("SELECT name FROM ") + quoteIdent(schema_) +
                                           QStringLiteral(".sqlite_master WHERE type='table'"));
     StmtGuard g{st};
-    while (dbcore::step(st) == SQLITE_ROW)
+    int rc;
+    while ((rc = dbcore::step(st)) == SQLITE_ROW)
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if (rc != SQLITE_DONE)
+        raise(db, rc);
     return out;
 }
 

@@ -163,7 +163,7 @@ public:
     int execute(const QString& sql);                       // rows affected; throws DbError
     Recordset openRecordset(const QString& sql, bool updatable = false);
     Statement prepare(const QString& sql);
-    QStringList tableNames() const;                        // tables of this file
+    QStringList tableNames() const;                        // tables of this file; throws DbError
     bool hasTable(const QString& name) const;              // a table of this file
     DatabaseFileSpace fileSpace() const;                   // its pages as the connection sees them; throws
 
