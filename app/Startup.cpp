@@ -12,15 +12,12 @@
 #include "platform/core/Database.h"
 #include "platform/core/DatabaseCheck.h"
 #include "platform/core/InstanceLock.h"
-#include "platform/core/MsgBox.h"
 #include "platform/core/RunTimeErrors.h"
 #include "platform/gui/Events.h"
 #include "ui/BusyWindows.h"
 #include "ui/LoggedCall.h"
 #include "ui/mdlMain.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <functional>
 #include <memory>
 
