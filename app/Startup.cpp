@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/DatabaseFiles.h"
 #include "app/fSplash.h"
 #include "app/frmTavo.h"
 #include "engine/PatternStore.h"
@@ -9,16 +10,14 @@
 #include "foundation/cSystem.h"
 #include "platform/core/AppInfo.h"
 #include "platform/core/Database.h"
+#include "platform/core/DatabaseCheck.h"
 #include "platform/core/InstanceLock.h"
-#include "platform/core/MsgBox.h"
 #include "platform/core/RunTimeErrors.h"
 #include "platform/gui/Events.h"
 #include "ui/BusyWindows.h"
 #include "ui/LoggedCall.h"
 #include "ui/mdlMain.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <functional>
 #include <memory>
 
@@ -48,14 +47,6 @@ void comeToFront()
     BringToFront(main);
 }
 
-// A start that cannot go on in the program folder: why, the folder, and the file concerned.
-void showStartFailure(const QString& why, const QString& file, const QString& detail)
-{
-    MsgBox(why + QStringLiteral("\r\n") + QDir::toNativeSeparators(AppPath()) + QStringLiteral("\r\n\r\n") +
-               QFileInfo(file).fileName() + QStringLiteral(": ") + detail,
-           vbCritical, QStringLiteral("Main"));
-}
-
 // The first file of the start whose path is too long for the database engine; empty when all fit.
 QString pathTooLong()
 {
@@ -83,17 +74,20 @@ void RestoreIndexesAtStart(fSplash& splash)
 
 void ReleaseInstanceLock() { instanceLock().reset(); }
 
-bool ReLinkMDB()
+bool ReLinkMDB(QString* why)
 {
-    static const char16_t* const tables[] = {u"システム設定", u"パターン", u"パターンリスト", u"パターン母材",
-                                             u"パターン部材", u"設定", u"母材", u"部材"};
     bool result = true;
-    for (const char16_t* t : tables) {
-        const QString name = QString::fromUtf16(t);
-        RetryOnce(kModule, "ReLinkMDB", [&] { result = gDaoSave().ConnectLinkTable(name, name, QString(), DbPath); },
-                  SecondFailure::Thrown);
-        if (!result)
+    for (const QString& name : LinkedTableNames()) {
+        DbError failure(0, QString());
+        RetryOnce(
+            kModule, "ReLinkMDB",
+            [&] { result = gDaoSave().ConnectLinkTable(name, name, QString(), DbPath, why ? &failure : nullptr); },
+            SecondFailure::Thrown);
+        if (!result) {
+            if (why)
+                *why = RelinkFailure(name, failure);
             break;
+        }
     }
     return result;
 }
@@ -105,12 +99,13 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
     case InstanceLock::HeldElsewhere:
         if (KnockOnHolder(AppLockPath(), knockAnswerTime))
             return StartResult::SecondStart;   // touching nothing
-        showStartFailure(QStringLiteral("次のフォルダを使用中のプログラムが応答しないため、起動できません。"), AppLockPath(),
-                         QStringLiteral("%1 秒待っても応答がありません。").arg(knockAnswerTime.count() / 1000.0));
+        ShowFileMessage(QStringLiteral("次のフォルダを使用中のプログラムが応答しないため、起動できません。"),
+                        AppLockPath(),
+                        QStringLiteral("%1 秒待っても応答がありません。").arg(knockAnswerTime.count() / 1000.0));
         return StartResult::Failed;
     case InstanceLock::Failed:
-        showStartFailure(QStringLiteral("次のフォルダに書き込めないため、起動できません。"), AppLockPath(),
-                         RunTimeErrorText(FileErrorNumber(lock->systemError())));
+        ShowFileMessage(QStringLiteral("次のフォルダに書き込めないため、起動できません。"), AppLockPath(),
+                        RunTimeErrorText(FileErrorNumber(lock->systemError())));
         return StartResult::Failed;
     case InstanceLock::Acquired:
         break;
@@ -131,18 +126,28 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
         SaveDbPath = gFile().MakeFullPath(AppPath(), AppExeName() + QStringLiteral("保存.mdb"));
     });
     if (const QString path = pathTooLong(); !path.isEmpty()) {
-        showStartFailure(QStringLiteral("次のフォルダのパスが長すぎるため、起動できません。"), path,
-                         QStringLiteral("パスが %1 バイトです（%2 バイトまで）。")
-                             .arg(DatabasePathBytes(path))
-                             .arg(MaxDatabasePathBytes()));
+        ShowFileMessage(QStringLiteral("次のフォルダのパスが長すぎるため、起動できません。"), path,
+                        QStringLiteral("パスが %1 バイトです（%2 バイトまで）。")
+                            .arg(DatabasePathBytes(path))
+                            .arg(MaxDatabasePathBytes()));
         return StartResult::Failed;
     }
     step([&] { splash.FormOpen(); });
+    // Files the program cannot use end the start before anything writes into them.
+    for (const auto& [path, kind] :
+         {std::pair{DbPath, DatabaseKind::Working}, std::pair{SaveDbPath, DatabaseKind::Save}}) {
+        if (const QString why = DatabaseFileRefusal(path, kind); !why.isEmpty()) {
+            ShowFileMessage(QStringLiteral("Localﾃﾞｰﾀﾍﾞｰｽに接続できません。"), path, why);
+            return end();
+        }
+    }
+    ReportDamagedFiles();
 
     const cSystem system;
     if (!system.IsWindows98() && !system.IsWindows95()) {
         splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
-        // A file that cannot be compacted stays as it was; its message came from the wrapper.
+        // A file that cannot be compacted stays as it was; its message came from the wrapper (a
+        // damaged one is named by the check of damage the compaction started).
         {
             BusyWindows busy(DbPath);
             step([] { gDao().CompactDatabase(DbPath); });
@@ -153,25 +158,30 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
 
     splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽに接続しています"));
     Wait(1, true);
-    bool connected = false;
+    QString notConnected;   // the first file that did not open
     step([&] {
         const bool working = gDao().Connect(DbPath, false);
         const bool save = gDaoSave().Connect(SaveDbPath, false);
-        connected = working && save;
+        notConnected = !working ? DbPath : !save ? SaveDbPath : QString();
     });
-    if (!connected) {
-        MsgBox(QStringLiteral("Localﾃﾞｰﾀﾍﾞｰｽに接続できません。"), vbCritical, QStringLiteral("Main"));
+    if (!notConnected.isEmpty()) {
+        QString why =
+            DatabaseFileRefusal(notConnected, notConnected == DbPath ? DatabaseKind::Working : DatabaseKind::Save);
+        ShowFileMessage(QStringLiteral("Localﾃﾞｰﾀﾍﾞｰｽに接続できません。"), notConnected,
+                        why.isEmpty() ? QStringLiteral("開けません。") : why);
         return end();
     }
 
     splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸしています"));
-    if (!ReLinkMDB()) {
-        MsgBox(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸができません。"), vbCritical, QStringLiteral("Main"));
+    if (QString why; !ReLinkMDB(&why)) {
+        ShowFileMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸができません。"), SaveDbPath, why);
         return end();
     }
 
     RestoreIndexesAtStart(splash);
     splash.FormClose();
     gTavo().show();
+    // Damage is looked for on a thread of its own once the window is up: the start waits for none.
+    CheckDatabaseFiles({DbPath, SaveDbPath});
     return StartResult::Runs;
 }

@@ -13,7 +13,7 @@ extern QString SaveDbPath;
 enum class StartResult {
     Runs,          // the main window is shown; the program lives on in its events
     SecondStart,   // another instance runs in this folder: it was asked to come to the front
-    Failed,        // the start ended after its message (the lock, the folder's path, a database or a link failed)
+    Failed,        // the start ended after its message (the lock, the folder's path, a database file or a link failed)
 };
 
 // A start holds the instance lock of the program folder for as long as it runs; a second start
@@ -21,12 +21,17 @@ enum class StartResult {
 // instance, whose main window then comes to the front, and ends without touching anything. A
 // holder that does not answer the knock, a folder that refuses the lock file and a folder whose
 // path is too long for the database files each end the start after a message naming the folder.
-// A lock file that nobody holds is taken over. knockAnswerTime: how long the knock waits for an
-// answer (a test passes a short one).
+// A lock file that nobody holds is taken over. A database file the program cannot use (missing,
+// protected, empty, no database or another one: DatabaseFileRefusal) ends the start after one
+// message naming it and the cause, before anything is written; so does a link of the save
+// database that cannot be re-pointed. Once the main window shows, both files are checked for
+// damage in the background (ReportDamagedFiles). knockAnswerTime: how long the knock waits for
+// an answer (a test passes a short one).
 StartResult Main(std::chrono::milliseconds knockAnswerTime = kKnockAnswerTime);
 // Points the eight linked tables of the save database at the working database, in order,
-// stopping at the first that fails.
-bool ReLinkMDB();
+// stopping at the first that fails. With `why`, a failure is not shown but told there in the
+// user's words (the table and the cause).
+bool ReLinkMDB(QString* why = nullptr);
 
 // Gives up the lock Main took (a test starts the program more than once in one process).
 void ReleaseInstanceLock();

@@ -365,8 +365,10 @@ void frmTavo::lbutCompute_Click()
         setMousePointer(vbHourglass);
         ComputeGuard restore{*this};
         engine.SetProgress(&gProgress());
-        if (engine.BeforeCompute() && engine.Compute())
-            AfterCompute();
+        // A list that cannot be built is said so, as a search that fails is: never an empty list
+        // without a word.
+        if (engine.BeforeCompute() && engine.Compute() && !AfterCompute())
+            MsgBox(QStringLiteral("計算処理に失敗しました。"), vbCritical, QStringLiteral("処理失敗"));
     });
 }
 
@@ -432,6 +434,8 @@ bool frmTavo::ReloadAfterRecall(int16_t previousDisplaySheets)
         engine.SetLineWidth();
         engine.GreatestCommonDivisor();
         result = AfterCompute();
+        if (!result)
+            MsgBox(QStringLiteral("計算結果の読込に失敗しました。"), vbCritical, QStringLiteral("読込失敗"));
     });
     return result;
 }

@@ -70,6 +70,8 @@ public:
 
     // --- commands ---
     void lbutCompute_Click();
+    // Builds the pattern list; false when it cannot (its caller says so: the compute road with
+    // "計算処理に失敗しました。", the recall with "計算結果の読込に失敗しました。").
     bool AfterCompute();
     void lbutDetail_Click();
     void lbutBozaiDelete_Click();
@@ -84,7 +86,8 @@ public:
     void lbutPrint_Click();
     void lbutClose_Click();
     // The main window's half of a recall, once the recall dialog has copied a saved computation
-    // back into the working tables (previousDisplaySheets: 表示母材 before the recall).
+    // back into the working tables (previousDisplaySheets: 表示母材 before the recall). A list
+    // that cannot be built is said so with the recall's failure message.
     bool ReloadAfterRecall(int16_t previousDisplaySheets);
 
     void SetControlsColor();

@@ -21,7 +21,8 @@
 //     SetLineWidth
 //     GreatestCommonDivisor  CellSize.cpp           the cell size, sizes in cells
 //     InitPatern             InputTables.cpp        result tables emptied (PatternStore::Clear), also
-//                                                   after a failure
+//                                                   after a failure; tables it could not empty make
+//                                                   the search fail at once (StoreFailed)
 //   Compute                  ComputePipeline.cpp
 //     SearchPaternMax        RunCount.cpp           CombinationCount         false: Overflow
 //     CreatePatern           Search.cpp             per combination of order and rotation:
@@ -194,6 +195,7 @@ private:
     PatternStore* store_ = nullptr;
     PatternStore* activeStore_ = nullptr;
     StopReason stop_ = StopReason::Running;
+    bool resultsCleared_ = true;   // InitPatern emptied the result tables: a search may store into them
     // The failure list of a run ("sheet,part" keys): per part, the last sheet on which one of its
     // pieces failed.
     std::vector<int32_t> failedOnSheet_;

@@ -154,11 +154,13 @@ void Engine::InitPatern()
     host().setMousePointer(11);
     ListSheetColumns = 1;
     PatternNo = 0;
+    resultsCleared_ = false;
     try {
         progress().setProgress1Max(PatternStore::kResultTables);
         progress().updateProgress1(0);
         std::unique_ptr<PatternStore> own;
         patternStore(own).Clear([this](int cleared) { progress().updateProgress1(cleared); });
+        resultsCleared_ = true;
     } catch (const std::exception& e) {
         SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("InitPatern"));
     }

@@ -1,6 +1,7 @@
 #include "engine/PatternStore.h"
 
 #include "engine/Engine.h"
+#include "engine/VbMath.h"
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
 
@@ -83,7 +84,9 @@ void PatternStore::Clear(const std::function<void(int)>& cleared)
 void SqlitePatternStore::Clear(const std::function<void(int)>& cleared)
 {
     for (int n = 1; n <= kResultTables; ++n) {
-        gDao().Execute(QStringLiteral("DELETE FROM ") + kResultTableNames[n - 1], dbFailOnError);
+        // New rows would join the ones left; the log has the statement and why it failed.
+        if (gDao().Execute(QStringLiteral("DELETE FROM ") + kResultTableNames[n - 1], dbFailOnError) < 0)
+            throw EngineError(QStringLiteral("%1 を空にできません。").arg(kResultTableNames[n - 1]));
         cleared(n);
     }
 }
@@ -92,12 +95,9 @@ void SqlitePatternStore::Discard()
 {
     std::exception_ptr failed;
     for (int n = 0; n < 2; ++n) {
-        try {
-            gDao().Execute(QStringLiteral("DELETE FROM ") + kResultTableNames[n], dbFailOnError);
-        } catch (...) {
-            if (!failed)
-                failed = std::current_exception();
-        }
+        if (gDao().Execute(QStringLiteral("DELETE FROM ") + kResultTableNames[n], dbFailOnError) < 0 && !failed)
+            failed =
+                std::make_exception_ptr(EngineError(QStringLiteral("%1 を空にできません。").arg(kResultTableNames[n])));
     }
     if (failed)
         std::rethrow_exception(failed);

@@ -43,7 +43,12 @@ bool Engine::CreatePatern()
         store->End();
     };
     try {
-        storeCall([&] { store->Begin(); });
+        storeCall([&] {
+            // Rows a failed emptying left would mix with this search's.
+            if (!resultsCleared_)
+                throw EngineError(QStringLiteral("結果の表が空になっていないため、計算できません。"));
+            store->Begin();
+        });
         const std::vector<int16_t> firstOrder = PieceQueue;
         progress().updateProgress1(0);
         std::vector<PiecePlacement> placements;

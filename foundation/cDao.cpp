@@ -1,6 +1,7 @@
 #include "foundation/cDao.h"
 
 #include "foundation/ErrLog.h"
+#include "platform/core/DatabaseCheck.h"
 #include "platform/core/DiskSpace.h"
 #include "platform/core/MsgBox.h"
 
@@ -107,9 +108,13 @@ bool cDao::RepairDatabase(const QString& path)
     }
 }
 
-QString CompactionCopyPath(const QString& path)
+QString CompactionCopyPath(const QString& path) { return CompactionTarget(path) + QStringLiteral(".compacting"); }
+
+QString CompactionTarget(const QString& path)
 {
-    return QFileInfo(path).absoluteFilePath() + QStringLiteral(".compacting");
+    const QFileInfo info(path);
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? info.absoluteFilePath() : target;
 }
 
 bool WorthCompacting(const DatabaseFileSpace& space)
@@ -151,44 +156,55 @@ bool cDao::CompactDatabase(const QString& path)
     // beside the file under one fixed name, flushed, given the file's mode and owner and renamed
     // over it, so the original stays whole until the copy is complete, and a copy left by a run
     // that was killed meanwhile is removed by the next compaction. A file the user may not write,
-    // or whose owner the copy cannot take, stays as it is: whoever guarded it meant it.
+    // or whose owner the copy cannot take, stays as it is: whoever guarded it meant it. A path that
+    // is a link is compacted where it points (the link stays); a file with more than one name (hard
+    // links) stays as it is, logged: the copy would take the place of one name only.
+    const QString target = CompactionTarget(path);
     const QString temp = CompactionCopyPath(path);
     const auto removeCopy = [&] {
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-journal"));
     };
+    const auto log = [&](const QString& why) {
+        SetErrLog(why + QStringLiteral(" Not compacted: ") + QDir::toNativeSeparators(path), QStringLiteral("cDao"),
+                  QStringLiteral("CompactDatabase"));
+    };
     removeCopy();
-    const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QByteArray file = QFile::encodeName(target);
     const QByteArray copy = QFile::encodeName(temp);
     try {
-        if (QFileInfo(path).isFile() && ::access(file.constData(), W_OK) != 0)
+        if (QFileInfo(target).isFile() && ::access(file.constData(), W_OK) != 0)
             return true;
-        const DatabaseFileSpace space = ReadDatabaseFileSpace(path);
+        const DatabaseFileSpace space = ReadDatabaseFileSpace(target);
         if (!WorthCompacting(space))
             return true;
+        if (struct stat st{}; ::stat(file.constData(), &st) == 0 && st.st_nlink > 1) {
+            log(QStringLiteral("The file has %1 names (hard links).").arg(st.st_nlink));
+            return true;
+        }
         // The copy holds the used pages. A disk without room for it keeps the file as it is: its
         // content is the same either way, and one line of the log says why.
         QString why;
-        if (!DiskRoomFor(path, (space.pages - space.freePages) * space.pageSize, &why)) {
-            SetErrLog(why + QStringLiteral(" Not compacted: ") + QDir::toNativeSeparators(path), QStringLiteral("cDao"),
-                      QStringLiteral("CompactDatabase"));
+        if (!DiskRoomFor(target, (space.pages - space.freePages) * space.pageSize, &why)) {
+            log(why);
             return true;
         }
-        CompactDatabaseFile(path, temp, kDatabasePageSize);
+        CompactDatabaseFile(target, temp, kDatabasePageSize);
         if (!takeGuard(file, copy)) {
             removeCopy();
             return true;
         }
         if (!flushToDisk(copy) || std::rename(copy.constData(), file.constData()) != 0)
-            throw DbError(3049, QStringLiteral("Could not replace '%1' with its compacted copy.").arg(path));
-        flushToDisk(QFile::encodeName(QFileInfo(path).absolutePath()));   // the rename itself
+            throw DbError(3049, QStringLiteral("Could not replace '%1' with its compacted copy.").arg(target));
+        flushToDisk(QFile::encodeName(QFileInfo(target).absolutePath()));   // the rename itself
         return true;
     } catch (const DbError& e) {
         removeCopy();
-        if ((e.number() & 0xFF) == kErrDiskFull) {   // the disk filled meanwhile: as above
-            SetErrLog(e.description() + QStringLiteral(" Not compacted: ") + QDir::toNativeSeparators(path),
-                      QStringLiteral("cDao"), QStringLiteral("CompactDatabase"));
-            return true;
+        // The disk filled meanwhile: as above. A damaged file is named by the check of damage
+        // that met it (DatabaseCheck.h).
+        if ((e.number() & 0xFF) == kErrDiskFull || IsDamageError(e.number())) {
+            log(e.description());
+            return (e.number() & 0xFF) == kErrDiskFull;
         }
         showEngineError(e, QStringLiteral("Database Compact Error"));
         return false;
@@ -200,8 +216,8 @@ bool cDao::RepairCompactDatabase(const QString& path)
     return RepairDatabase(path) && CompactDatabase(path);
 }
 
-bool cDao::ConnectLinkTable(const QString& table, const QString& source, const QString& type,
-                            const QString& database)
+bool cDao::ConnectLinkTable(const QString& table, const QString& source, const QString& type, const QString& database,
+                            DbError* failure)
 {
     try {
         if (!db_)
@@ -222,7 +238,10 @@ bool cDao::ConnectLinkTable(const QString& table, const QString& source, const Q
         }
         return true;
     } catch (const DbError& e) {
-        MsgBox(e.description(), vbCritical, QStringLiteral("ConnectLinkTable"));
+        if (failure)
+            *failure = e;
+        else
+            MsgBox(e.description(), vbCritical, QStringLiteral("ConnectLinkTable"));
         return false;
     }
 }

@@ -33,8 +33,9 @@ public:
     bool RepairDatabase(const QString& path);
     bool CompactDatabase(const QString& path);
     bool RepairCompactDatabase(const QString& path);
-    bool ConnectLinkTable(const QString& table, const QString& source, const QString& type,
-                          const QString& database);
+    // With `failure`, a failure is handed back there instead of shown.
+    bool ConnectLinkTable(const QString& table, const QString& source, const QString& type, const QString& database,
+                          DbError* failure = nullptr);
     Database* CurrentDB() const { return db_.get(); }
     Variant Lookup(const QString& table, const QString& field, const QString& condition); // throws
     bool IsRecordsetReady(const Recordset& rs) const;
@@ -46,7 +47,9 @@ private:
     std::shared_ptr<Database> db_;
 };
 
-// The compacted copy of a database file while it is written: beside the file, one name per file.
+// The file a compaction rewrites: the file itself, or the one its path links to.
+QString CompactionTarget(const QString& path);
+// The compacted copy of a database file while it is written: beside that file, one name per file.
 QString CompactionCopyPath(const QString& path);
 
 // The page size of both database files: schema/ builds them so, and a compaction brings an older

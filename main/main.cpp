@@ -2,6 +2,7 @@
 // and after a second start that handed over to the running instance, 1 after a failed start.
 #include "app/Startup.h"
 #include "app/frmTavo.h"
+#include "platform/core/DatabaseCheck.h"
 #include "platform/gui/GuiApplication.h"
 #include "ui/LoggedCall.h"
 #include "ui/UiSetup.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         QObject::connect(&gTavo(), &Form::unloaded, &app, &QCoreApplication::quit);
         status = app.exec();
     }
+    StopDatabaseChecks();    // no check reports to a window that is gone
     ReleaseInstanceLock();   // while the application object still lives
     return status;
 }

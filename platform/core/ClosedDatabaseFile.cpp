@@ -37,6 +37,21 @@ public:
                 fail(err);
         });
     }
+    QStringList tables()
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) !=
+            SQLITE_OK)
+            fail(nullptr);
+        StmtGuard g{st};
+        QStringList names;
+        int rc;
+        while ((rc = dbcore::step(st)) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc != SQLITE_DONE)
+            fail(nullptr);
+        return names;
+    }
     int64_t pragma(const char* name)
     {
         sqlite3_stmt* st = nullptr;
@@ -60,6 +75,7 @@ private:
                              : err   ? QString::fromUtf8(err)
                                      : errText(h_);
         sqlite3_free(err);
+        damageMet(number, {path_});
         throw DbError(number, text);
     }
     QString path_;
@@ -77,6 +93,8 @@ DatabaseFileSpace ReadDatabaseFileSpace(const QString& path)
     space.freePages = file.pragma("freelist_count");
     return space;
 }
+
+QStringList ReadDatabaseFileTables(const QString& path) { return ClosedFile(path).tables(); }
 
 void CompactDatabaseFile(const QString& source, const QString& destination, int pageSize)
 {

@@ -2,6 +2,8 @@
 // the tests start from.
 #include "platform/core/Connection.h"
 
+#include "platform/core/DatabaseCheck.h"
+
 namespace {
 
 // SQLite's allocation statistics take a global lock on every allocation and nobody reads them.
@@ -38,10 +40,22 @@ Connection& conn()
 
 QString errText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
-[[noreturn]] void raise(sqlite3* db, int rc)
+DbError engineError(sqlite3* db, int rc, const QString& text)
 {
-    throw DbError(db ? sqlite3_extended_errcode(db) : rc, db ? errText(db) : QString::fromUtf8(sqlite3_errstr(rc)));
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    QString description = !text.isEmpty() ? text : db ? errText(db) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (db && db == conn().db) {
+        QStringList files;
+        for (const Database* d : conn().open)
+            files << d->path();
+        damageMet(code, files);
+        if (const QString refused = refusalText(code); !refused.isEmpty())
+            description = refused;
+    }
+    return DbError(code, description);
 }
+
+[[noreturn]] void raise(sqlite3* db, int rc) { throw engineError(db, rc); }
 
 sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql, const char** tail)
 {
@@ -64,9 +78,9 @@ void execRaw(sqlite3* db, const QString& sql)
         char* err = nullptr;
         const int rc = sqlite3_exec(db, utf8.constData(), nullptr, nullptr, &err);
         if (rc != SQLITE_OK) {
-            const QString text = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+            const QString text = err ? QString::fromUtf8(err) : QString();
             sqlite3_free(err);
-            throw DbError(sqlite3_extended_errcode(db), text);
+            throw engineError(db, rc, text);
         }
     });
 }
@@ -79,6 +93,7 @@ sqlite3* SharedConnection() { return conn().db; }
 
 void ResetDatabaseEngine()
 {
+    StopDatabaseChecks();
     Connection& c = conn();
     for (Database* d : std::vector<Database*>(c.open))
         d->close();

@@ -26,7 +26,19 @@ struct Connection {
 void closeConnection(Connection& c);
 Connection& conn();             // the one connection, never destroyed
 QString errText(sqlite3* db);   // the connection's last error message
+// The engine's error as a DbError: the connection's last error (or rc's), with `text` for its
+// description when given. Every error of the engine is made here: damage met on the shared
+// connection has its files checked again, and a write refused into a damaged file says so.
+DbError engineError(sqlite3* db, int rc, const QString& text = QString());
 [[noreturn]] void raise(sqlite3* db, int rc);
+
+// The guards of the shared connection (DatabaseCheck.cpp): statements that would write into a
+// damaged file refused, a check that reads a file giving way to a commit that needs it.
+void guardConnection(sqlite3* db);
+// An error of this code met in these files: damage has them checked again.
+void damageMet(int code, const QStringList& paths);
+// What a write refused into a damaged file failed for (empty for any other error).
+QString refusalText(int code);
 // Prepares one statement; `tail` receives where the next statement of `sql` begins.
 sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql, const char** tail = nullptr);
 void execRaw(sqlite3* db, const QString& sql);   // runs statements that return no rows; throws DbError

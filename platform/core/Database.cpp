@@ -43,7 +43,7 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive)
             sqlite3_close(h);
             throw DbError(rc, text);
         }
-        sqlite3_busy_timeout(h, 2000);
+        guardConnection(h);
         c.db = h;
         db->schema_ = QStringLiteral("main");
     } else {
@@ -162,8 +162,11 @@ QStringList Database::tableNames() const
     sqlite3_stmt* st = prepareRaw(db, QStringLiteral("SELECT name FROM ") + quoteIdent(schema_) +
                                           QStringLiteral(".sqlite_master WHERE type='table'"));
     StmtGuard g{st};
-    while (dbcore::step(st) == SQLITE_ROW)
+    int rc;
+    while ((rc = dbcore::step(st)) == SQLITE_ROW)
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if (rc != SQLITE_DONE)
+        raise(db, rc);
     return out;
 }
 

@@ -4,9 +4,12 @@
 // table name reaches the first file's tables and one transaction covers all files. One thread
 // at a time may use the connection and what comes from it (it runs without SQLite's own lock).
 //
+// A file found damaged is written no more (DatabaseCheck.h).
+//
 // Where it is: Database.cpp (a file on the connection), LinkedTables.cpp, Recordset.cpp over the
 // rows of RecordsetData, Statement.cpp, Transactions.cpp, ClosedDatabaseFile.cpp (a file not on
-// the connection); Connection, SqlText and ColumnValues are what they share.
+// the connection), DatabaseCheck.cpp (damage); Connection, SqlText and ColumnValues are what they
+// share.
 #include "platform/core/Variant.h"
 
 #include <QString>
@@ -160,7 +163,7 @@ public:
     int execute(const QString& sql);                       // rows affected; throws DbError
     Recordset openRecordset(const QString& sql, bool updatable = false);
     Statement prepare(const QString& sql);
-    QStringList tableNames() const;                        // tables of this file
+    QStringList tableNames() const;                        // tables of this file; throws DbError
     bool hasTable(const QString& name) const;              // a table of this file
     DatabaseFileSpace fileSpace() const;                   // its pages as the connection sees them; throws
 
@@ -193,6 +196,9 @@ int depth();
 // The pages of a closed database file: their size, how many, and how many of them are free (what
 // a compaction would give back whole). Throws DbError; a damaged file is named in its text.
 DatabaseFileSpace ReadDatabaseFileSpace(const QString& path);
+
+// The tables of a closed database file. Throws DbError (a file that is no database, or damaged).
+QStringList ReadDatabaseFileTables(const QString& path);
 
 // Copies a closed database file into a new compact file (which must not exist), with pages of
 // pageSize bytes (0: the source's own size). The copy is not flushed to the disk. Throws DbError.

@@ -20,7 +20,10 @@ Database::TableDef Database::tableDef(const QString& name) const
                                               QLatin1Char('.') + kLinkTable + QStringLiteral(" WHERE Name=?1"));
         StmtGuard g{st};
         bindValue(db, st, 1, Variant(name));
-        if (dbcore::step(st) == SQLITE_ROW) {
+        const int rc = dbcore::step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            raise(db, rc);
+        if (rc == SQLITE_ROW) {
             auto text = [&](int i) {
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
                 return p ? QString::fromUtf8(p) : QString();

@@ -16,13 +16,13 @@ QString quoteText(const QString& text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-QString uriFor(const QString& path)
+QString uriFor(const QString& path, bool readOnly)
 {
     QString p = QFileInfo(path).absoluteFilePath();
     p.replace(QLatin1Char('%'), QStringLiteral("%25"));
     p.replace(QLatin1Char('?'), QStringLiteral("%3f"));
     p.replace(QLatin1Char('#'), QStringLiteral("%23"));
-    return QStringLiteral("file:") + p + QStringLiteral("?mode=rw");
+    return QStringLiteral("file:") + p + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
 }
 
 QString translateSql(const QString& sql)

@@ -1,8 +1,36 @@
 // Transactions of the shared connection (dbtrans in Database.h): BEGIN at the first level, a
 // savepoint at every level inside it, the statements of each level prepared once.
 #include "platform/core/Connection.h"
+#include "platform/core/SqlText.h"
 
 using namespace dbcore;
+
+namespace {
+
+// A transaction that failed on an I/O error (a full disk) leaves the engine's rollback to the next
+// reader of each file it wrote: until then its hot journal and the file grown by the transaction
+// keep their space on the disk. A read of every file now plays the journal back, so each file
+// has its size from before the transaction and the disk its free space, before anyone is told.
+void settleFiles(Connection& c)
+{
+    for (const Database* d : c.open) {
+        try {
+            execRaw(c.db, QStringLiteral("SELECT 1 FROM %1.sqlite_master LIMIT 1").arg(quoteIdent(d->schema())));
+        } catch (const DbError&) {}
+    }
+}
+
+// The engine rolled the transaction back itself (after an I/O failure).
+bool rolledBackByEngine(Connection& c)
+{
+    if (!sqlite3_get_autocommit(c.db))
+        return false;
+    c.depth = 0;
+    settleFiles(c);
+    return true;
+}
+
+}   // namespace
 
 namespace dbtrans {
 
@@ -18,7 +46,7 @@ void runLevelStatement(Connection& c, std::vector<sqlite3_stmt*>& cache, int lev
         st = prepareRaw(c.db, level == 0 ? QString::fromLatin1(first) : QString::fromLatin1(nested).arg(level));
     const int rc = dbcore::step(st);
     if (rc != SQLITE_DONE) {
-        const DbError e(sqlite3_extended_errcode(c.db), errText(c.db));
+        const DbError e = engineError(c.db, rc);
         sqlite3_reset(st);
         throw e;
     }
@@ -30,8 +58,8 @@ void begin()
     Connection& c = conn();
     if (!c.db)
         throw DbError(3420, QStringLiteral("The database is not open."));
-    if (c.depth > 0 && sqlite3_get_autocommit(c.db))
-        c.depth = 0;   // the engine rolled the transaction back itself (after an I/O failure)
+    if (c.depth > 0)
+        rolledBackByEngine(c);
     runLevelStatement(c, c.opening, c.depth, "BEGIN", "SAVEPOINT sp%1");
     ++c.depth;
 }
@@ -49,10 +77,8 @@ Connection& current()
 void commit()
 {
     Connection& c = current();
-    if (sqlite3_get_autocommit(c.db)) {
-        c.depth = 0;
+    if (rolledBackByEngine(c))
         throw DbError(3034, QStringLiteral("The transaction was rolled back by the database engine."));
-    }
     runLevelStatement(c, c.closing, c.depth - 1, "COMMIT", "RELEASE sp%1");
     --c.depth;
 }
@@ -60,15 +86,22 @@ void commit()
 void rollback()
 {
     Connection& c = current();
-    if (sqlite3_get_autocommit(c.db)) {
-        c.depth = 0;
+    if (rolledBackByEngine(c))
+        return;
+    if (c.depth > 1) {
+        execRaw(c.db, QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(c.depth - 1));
+        --c.depth;
         return;
     }
-    if (c.depth == 1)
+    try {
         execRaw(c.db, QStringLiteral("ROLLBACK"));
-    else
-        execRaw(c.db, QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(c.depth - 1));
+    } catch (const DbError&) {
+        if (!rolledBackByEngine(c))
+            throw;
+        return;
+    }
     --c.depth;
+    settleFiles(c);
 }
 
 int depth() { return conn().depth; }

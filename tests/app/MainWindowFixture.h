@@ -5,18 +5,20 @@
 #include "app/frmTavo.h"
 #include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
-#include "foundation/cBase.h"
 #include "foundation/cApl.h"
+#include "foundation/cBase.h"
 #include "foundation/cDao.h"
 #include "platform/core/Registry.h"
 #include "platform/gui/Events.h"
 #include "platform/gui/Handler.h"
+#include "platform/gui/ImText.h"
 #include "platform/gui/NumberFormat.h"
 #include "platform/gui/TDBGrid.h"
+#include "results/frmSave.h"
 #include "tests/platform_gui/GuiTestUtil.h"
-#include "tests/support/ScopedRegistry.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Press.h"
+#include "tests/support/ScopedRegistry.h"
 #include "ui/LineButton.h"
 #include "ui/frmPallete.h"
 
@@ -27,19 +29,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <sqlite3.h>
-
-// Runs statements on a database file that the program has not opened yet.
-inline void ExecOnFile(const QString& path, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(path).constData(), &db));
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    const std::string message = err ? err : "";
-    sqlite3_free(err);
-    sqlite3_close(db);
-    ASSERT_EQ(SQLITE_OK, rc) << message;
-}
 
 // The look and the program's one number formatter and error sink, as the program sets them up
 // (message boxes stay with each test's scripted answerer).
@@ -148,6 +137,20 @@ protected:
 
     FormWindow* w = nullptr;
 };
+
+// Saves the main window's computation under the name through 保　存 and the save dialog; a dialog
+// that stays open (the save failed) is closed.
+inline void SaveThroughDialog(const QString& name)
+{
+    ScopedModalDriver driver([&](Form& f) {
+        auto& save = static_cast<frmSave&>(f);
+        save.txtHozonName->setText(name);
+        Press(save.lbutAdd);
+        if (save.isLoaded() && save.loadedWindow()->isVisible())
+            Press(save.lbutClose);
+    });
+    Press(gTavo().lbutSave);
+}
 
 // Answers the colour palette: picks swatch k and confirms, or cancels (k < 0); counts the openings.
 struct PaletteAnswer {

@@ -25,15 +25,6 @@ protected:
                            "INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES (1,300,450,5,255,-1),"
                            "(2,200,600,3,65280,0);"));
     }
-    void saveAs(const QString& name)
-    {
-        ScopedModalDriver driver([&](Form& f) {
-            auto& save = static_cast<frmSave&>(f);
-            save.txtHozonName->setText(name);
-            click(save.lbutAdd);
-        });
-        click(tavo().lbutSave);
-    }
     // The program closed as the user closes it, its files left as they are.
     void closeProgram()
     {
@@ -47,7 +38,7 @@ TEST_F(OlderFormatTest, TheFirstStartGivesOlderFilesThePageSizeWithEveryRowAndTh
 {
     ScriptedMsgBox none;
     click(tavo().lbutCompute);
-    saveAs(QStringLiteral("前の形式"));
+    SaveThroughDialog(QStringLiteral("前の形式"));
     closeProgram();
     for (const QString& path : {fx_.workingPath(), fx_.savePath()}) {
         ExecOnFile(path, QStringLiteral("PRAGMA page_size = 4096; VACUUM;"));
@@ -68,7 +59,7 @@ TEST_F(OlderFormatTest, TheFirstStartGivesOlderFilesThePageSizeWithEveryRowAndTh
     ASSERT_TRUE(gLoad().State);
     EXPECT_GT(tavo().TDBList->rowCount(), 0);
     click(tavo().lbutCompute);
-    saveAs(QStringLiteral("新しい形式"));
+    SaveThroughDialog(QStringLiteral("新しい形式"));
     EXPECT_EQ(2, gBase().CvtLng(gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QString())));
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
 }

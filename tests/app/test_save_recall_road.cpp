@@ -42,14 +42,7 @@ TEST_F(SaveRecallRoadTest, TheSavedComputationComesBackWithItsList)
     ASSERT_GT(rows, 0);
     const QString piecesBefore = lookup(QStringLiteral("パターン部材"), QStringLiteral("GROUP_CONCAT(開始横 || ',' || 開始縦, ';')")).stringValue();
 
-    {
-        ScopedModalDriver driver([&](Form& f) {
-            auto& save = static_cast<frmSave&>(f);
-            save.txtHozonName->setText(QStringLiteral("棚板 A"));
-            click(save.lbutAdd);
-        });
-        click(tavo().lbutSave);
-    }
+    SaveThroughDialog(QStringLiteral("棚板 A"));
     ASSERT_EQ(1, gBase().CvtLng(gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QString())));
 
     // Another computation replaces the working tables: a new part and a wider kerf.
@@ -85,6 +78,46 @@ TEST_F(SaveRecallRoadTest, TheSavedComputationComesBackWithItsList)
     ASSERT_EQ(6 + 2, sheets.columnCount());
     EXPECT_TRUE(sheets.column(6).cellText(sheets.rowBookmark(0)).endsWith(QStringLiteral("/5")));
     EXPECT_TRUE(sheets.column(7).cellText(sheets.rowBookmark(0)).endsWith(QStringLiteral("/3")));
+}
+
+// A pattern list that cannot be built (its rows cannot be written) is said so with the failure
+// message of the road that asked for it, never an empty list without a word; the list commands
+// stay off.
+TEST_F(SaveRecallRoadTest, AListThatCannotBeBuiltIsSaidSoOnEitherRoad)
+{
+    {
+        ScriptedMsgBox none;
+        click(tavo().lbutCompute);
+        SaveThroughDialog(QStringLiteral("棚板 A"));
+    }
+    ASSERT_EQ(0, gDao().Execute(QStringLiteral("CREATE TRIGGER 書かない BEFORE INSERT ON パターンリスト "
+                                               "BEGIN SELECT RAISE(ABORT, '書けません'); END"),
+                                dbFailOnError));
+    const struct {
+        const char* road;
+        std::function<void()> run;
+        QString title, text;
+    } roads[] =
+        {
+            {"compute", [&] { click(tavo().lbutCompute); }, QStringLiteral("処理失敗"),
+             QStringLiteral("計算処理に失敗しました。")},
+            {"recall",
+             [&] {
+        ScopedModalDriver driver([&](Form& f) { click(static_cast<frmLoad&>(f).lbutLoad); });
+        click(tavo().lbutLoad);
+             },
+             QStringLiteral("読込失敗"), QStringLiteral("計算結果の読込に失敗しました。")},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        ScriptedMsgBox boxes;
+        boxes.expect(road.title, vbOK, road.text);
+        road.run();
+        EXPECT_EQ(vbCritical, boxes.shown().front().style);
+        EXPECT_EQ(0, tavo().TDBList->rowCount());
+        EXPECT_FALSE(tavo().lbutSave->isEnabled());
+        EXPECT_FALSE(tavo().lbutDetail->isEnabled());
+    }
 }
 
 } // namespace

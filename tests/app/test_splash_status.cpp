@@ -53,25 +53,24 @@ TEST_F(SplashStatusTest, TheStatusLineFollowsTheStepsOfAGoodStart)
 
 TEST_F(SplashStatusTest, TheConnectionMessagesComeWhileTheirStepsAreShown)
 {
+    // A file the program cannot use is refused before the compaction, the splash shown; one that
+    // fails to open after it, under the connection's status.
     QFile::remove(fx_.savePath());
     ScriptedMsgBox boxes;
-    boxes.expect(QStringLiteral("Database Compact Error"), vbOK)
-        .expect(QStringLiteral("Main"), vbOK, QStringLiteral("Localﾃﾞｰﾀﾍﾞｰｽに接続できません。"));
+    boxes.expect(QStringLiteral("Main"), vbOK, QStringLiteral("Localﾃﾞｰﾀﾍﾞｰｽに接続できません。"));
     SplashAtEachBox at(boxes);
     EXPECT_EQ(StartResult::Failed, Main());
-    EXPECT_EQ((QStringList{QStringLiteral("Database Compact Error|") + kCompacting, QStringLiteral("Main|") + kConnecting}),
-              at.seen);
+    EXPECT_EQ((QStringList{QStringLiteral("Main|")}), at.seen);
 }
 
 TEST_F(SplashStatusTest, TheRelinkMessagesComeWhileRelinkingIsShown)
 {
-    ExecOnFile(fx_.workingPath(), QStringLiteral("DROP TABLE 部材;"));
+    ExecOnFile(fx_.savePath(), QStringLiteral("DELETE FROM LinkedTables WHERE Name='部材';"));
     ScriptedMsgBox boxes;
-    boxes.expect(QStringLiteral("ConnectLinkTable"), vbOK)
-        .expect(QStringLiteral("Main"), vbOK, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸができません。"));
+    boxes.expect(QStringLiteral("Main"), vbOK, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸができません。"));
     SplashAtEachBox at(boxes);
     EXPECT_EQ(StartResult::Failed, Main());
-    EXPECT_EQ((QStringList{QStringLiteral("ConnectLinkTable|") + kRelinking, QStringLiteral("Main|") + kRelinking}), at.seen);
+    EXPECT_EQ((QStringList{QStringLiteral("Main|") + kRelinking}), at.seen);
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 #include "app/SystemSettings.h"
 #include "app/fSplash.h"
 #include "engine/Engine.h"
-#include "tests/app/MainWindowFixture.h"
-#include "platform/gui/Label.h"
 #include "platform/core/AppInfo.h"
 #include "platform/core/Database.h"
 #include "platform/core/InstanceLock.h"
+#include "platform/gui/Label.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/ScriptedMsgBox.h"
+#include "tests/support/Unwritable.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -22,14 +23,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
-#include <linux/capability.h>
-#include <linux/fs.h>
 #include <map>
 #include <optional>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -45,19 +42,6 @@ QString linkOf(const QString& table)
 const QStringList kLinked = {QStringLiteral("システム設定"), QStringLiteral("パターン"), QStringLiteral("パターンリスト"),
                              QStringLiteral("パターン母材"), QStringLiteral("パターン部材"), QStringLiteral("設定"),
                              QStringLiteral("母材"), QStringLiteral("部材")};
-
-// Every file of a folder with a digest of its content.
-std::map<QString, QByteArray> folderState(const QString& dir)
-{
-    std::map<QString, QByteArray> state;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        f.open(QIODevice::ReadOnly);
-        state[QFileInfo(f).fileName()] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
-    }
-    return state;
-}
 
 TEST_F(StartupTest, AGoodStartRelinksTheSaveDatabaseAndShowsTheMainWindow)
 {
@@ -98,102 +82,38 @@ TEST_F(StartupTest, AMissingSaveDatabaseEndsAfterTheConnectionMessageAndCreatesN
 {
     QFile::remove(fx_.savePath());
     ScriptedMsgBox boxes;
-    boxes.expect(QStringLiteral("Database Compact Error"), vbOK)
-        .expect(QStringLiteral("Main"), vbOK, QStringLiteral("Localﾃﾞｰﾀﾍﾞｰｽに接続できません。"));
+    boxes.expect(QStringLiteral("Main"), vbOK, QStringLiteral("Localﾃﾞｰﾀﾍﾞｰｽに接続できません。"));
     EXPECT_EQ(StartResult::Failed, Main());
-    ASSERT_EQ(2u, boxes.shown().size());
-    EXPECT_EQ(vbCritical, boxes.shown()[1].style);
+    ASSERT_EQ(1u, boxes.shown().size());
+    EXPECT_EQ(QStringLiteral("Localﾃﾞｰﾀﾍﾞｰｽに接続できません。\r\n") + fx_.dir() +
+                  QStringLiteral("\r\n\r\nPanelo2保存.mdb: ファイルが見つかりません。"),
+              boxes.shown()[0].text);
+    EXPECT_EQ(vbCritical, boxes.shown()[0].style);
     EXPECT_FALSE(gTavo().isLoaded());
     EXPECT_FALSE(gSplash().isLoaded());
     EXPECT_FALSE(QFile::exists(fx_.savePath()));
-    for (const auto& [name, digest] : folderState(fx_.dir()))
+    for (const auto& [name, digest] : FolderState(fx_.dir()))
         EXPECT_FALSE(name.startsWith(QLatin1String("Temp"))) << name.toStdString();
 }
 
-TEST_F(StartupTest, AWorkingDatabaseWithoutALinkedTableEndsAfterTheRelinkMessages)
+TEST_F(StartupTest, ASaveDatabaseWithoutALinkEndsAfterTheRelinkMessage)
 {
-    ExecOnFile(fx_.workingPath(), QStringLiteral("DROP TABLE パターン母材;"));
+    ExecOnFile(fx_.savePath(), QStringLiteral("DELETE FROM LinkedTables WHERE Name='パターン母材';"));
     ScriptedMsgBox boxes;
-    boxes.expect(QStringLiteral("ConnectLinkTable"), vbOK)
-        .expect(QStringLiteral("Main"), vbOK, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸができません。"));
+    boxes.expect(QStringLiteral("Main"), vbOK, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸができません。"));
     EXPECT_EQ(StartResult::Failed, Main());
-    ASSERT_EQ(2u, boxes.shown().size());
+    ASSERT_EQ(1u, boxes.shown().size());
+    EXPECT_EQ(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸができません。\r\n") + fx_.dir() +
+                  QStringLiteral("\r\n\r\nPanelo2保存.mdb: 表「パターン母材」のリンクがありません。"),
+              boxes.shown()[0].text);
     EXPECT_EQ(vbCritical, boxes.shown()[0].style);
-    EXPECT_EQ(vbCritical, boxes.shown()[1].style);
     EXPECT_FALSE(gTavo().isLoaded());
-    // Relinking stopped at the missing table: the ones after it point where they pointed.
+    // Relinking stopped at the missing link: the ones after it point where they pointed.
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(QStringLiteral(";DATABASE=") + fx_.workingPath(), linkOf(kLinked[i]));
     for (int i = 4; i < 8; ++i)
         EXPECT_EQ(QStringLiteral(";DATABASE="), linkOf(kLinked[i])) << kLinked[i].toStdString();
 }
-
-// Turns this thread's power to write past a file's mode (CAP_DAC_OVERRIDE, which root has) off
-// or back on; false when the thread cannot.
-bool setModeOverride(bool on)
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-    if (::syscall(SYS_capget, &header, data) != 0)
-        return false;
-    const __u32 bit = CAP_TO_MASK(CAP_DAC_OVERRIDE);
-    __u32& effective = data[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective;
-    if (on && !(data[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].permitted & bit))
-        return false;
-    effective = on ? effective | bit : effective & ~bit;
-    return ::syscall(SYS_capset, &header, data) == 0;
-}
-
-// Makes a folder refuse new files for as long as it lives: its mode is read-only, and where
-// that does not stop this process (run as root) the folder is made immutable as well, or,
-// where the file system has no such flag, the thread gives up writing past the mode. Says
-// whether the folder really refuses them.
-class UnwritableFolder {
-public:
-    explicit UnwritableFolder(const QString& dir) : dir_(dir)
-    {
-        QFile::setPermissions(dir_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
-        if (!refuses())
-            immutable_ = setImmutable(true);
-        if (!refuses())
-            overrideOff_ = setModeOverride(false);
-    }
-    ~UnwritableFolder()
-    {
-        if (overrideOff_)
-            setModeOverride(true);
-        if (immutable_)
-            setImmutable(false);
-        QFile::setPermissions(dir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool refuses() const
-    {
-        const QByteArray probe = QFile::encodeName(dir_ + QStringLiteral("/probe"));
-        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd < 0)
-            return true;
-        ::close(fd);
-        ::unlink(probe.constData());
-        return false;
-    }
-
-private:
-    bool setImmutable(bool on) const
-    {
-        const int fd = ::open(QFile::encodeName(dir_).constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
-    QString dir_;
-    bool immutable_ = false;
-    bool overrideOff_ = false;
-};
 
 // While it lives, no file of this process may grow: a write that would fails (EFBIG) as it
 // fails on a full disk.
@@ -286,7 +206,7 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
     const int longBytes =
         int((QFileInfo(fx_.dir()).canonicalFilePath() + QLatin1Char('/') + longPart + QStringLiteral("/Panelo2.mdb")).toUtf8().size());
     std::shared_ptr<void> holder;              // whatever holds the lock while the start runs
-    std::optional<UnwritableFolder> readOnly;
+    std::optional<Unwritable> readOnly;
 
     enum class Box { None, Unwritable, Unanswered, PathTooLong };
     const std::map<Box, QString> headlines = {
@@ -363,7 +283,7 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
             continue;
         }
         const QString folder = AppPath();
-        const auto before = folderState(folder);
+        const auto before = FolderState(folder);
         ScriptedMsgBox boxes;
         if (c.box != Box::None)
             boxes.expect(QStringLiteral("Main"), vbOK, headlines.at(c.box));
@@ -380,7 +300,7 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
             break;
         case StartResult::SecondStart:
             EXPECT_TRUE(boxes.shown().empty());
-            EXPECT_EQ(before, folderState(folder));
+            EXPECT_EQ(before, FolderState(folder));
             for (int i = 0; i < 20 && QApplication::activeWindow() != gTavo().loadedWindow(); ++i)
                 QTest::qWait(10);   // the knock was answered from the running instance's events
             EXPECT_EQ(gTavo().loadedWindow(), QApplication::activeWindow());
@@ -394,7 +314,7 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
             EXPECT_FALSE(gSplash().isLoaded());
             EXPECT_FALSE(gTavo().isLoaded());
             ReleaseInstanceLock();   // the refused start ends
-            EXPECT_EQ(before, folderState(folder));
+            EXPECT_EQ(before, FolderState(folder));
             break;
         }
         if (gTavo().isLoaded())
@@ -426,7 +346,7 @@ TEST_F(StartupTest, TheExecutableStartedASecondTimeKnocksAndEndsTouchingNothing)
     ASSERT_EQ(InstanceLock::Acquired, running.acquire());
     int knocks = 0;
     QObject::connect(&running, &InstanceLock::knocked, [&] { ++knocks; });
-    const auto before = folderState(fx_.dir());
+    const auto before = FolderState(fx_.dir());
 
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -441,7 +361,7 @@ TEST_F(StartupTest, TheExecutableStartedASecondTimeKnocksAndEndsTouchingNothing)
     EXPECT_EQ(0, second.exitCode());
     EXPECT_TRUE(QTest::qWaitFor([&] { return knocks > 0; }, 5000));
     EXPECT_EQ(1, knocks);
-    EXPECT_EQ(before, folderState(fx_.dir()));
+    EXPECT_EQ(before, FolderState(fx_.dir()));
 }
 
 // The settings row as InitSystem loads it: NULLs as 0, criteria only after a comma, an empty

@@ -7,12 +7,11 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScopedDiskReserve.h"
 #include "tests/support/ScriptedMsgBox.h"
+#include "tests/support/SmallFileSystem.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 
 namespace {
 
@@ -38,28 +37,6 @@ TEST(DiskReserveTest, ASearchThatWouldNotLeaveTheReserveEndsAsAStoreFailure)
     EXPECT_FALSE(PatternIndexesMissing());
     EXPECT_EQ(0, dbtrans::depth());
 }
-
-// A tmpfs of `megabytes` mounted in a fresh folder while it lives, where this run may mount one.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(int megabytes)
-    {
-        const QByteArray options = "size=" + QByteArray::number(megabytes) + "m";
-        mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
-                                             options.constData()) == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (mounted_)
-            ::umount(QFile::encodeName(dir_.path()).constData());
-    }
-    bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
 
 // On a real file system too small for the job (B1 writes about 160 MB): the search ends early,
 // the reserve is still free after it, and the indexes are there.

@@ -228,6 +228,30 @@ TEST(EnginePatternStoreTest, EveryStoreClearsAndDiscards)
     t->engine.SetProgress(nullptr);
 }
 
+// Result tables that cannot be emptied before a search (the deletion fails) end it at once with
+// its failure message: no row joins those left, and the log names both steps.
+TEST(EnginePatternStoreTest, TablesThatCannotBeEmptiedEndTheSearchWithItsMessage)
+{
+    std::unique_ptr<EngineOnDb> t(orderJob());
+    ASSERT_TRUE(t->Run());
+    const QString pieces = DumpTable(QStringLiteral("パターン部材"));
+    const QString sheets = DumpTable(QStringLiteral("パターン母材"));
+    ASSERT_EQ(0, gDao().Execute(QStringLiteral("CREATE TRIGGER 消さない BEFORE DELETE ON パターン部材 "
+                                               "BEGIN SELECT RAISE(ABORT, '消せません'); END"),
+                                dbFailOnError));
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("処理失敗"), vbOK, QStringLiteral("計算処理に失敗しました。"));
+    EXPECT_FALSE(t->Run());
+    EXPECT_EQ(StopReason::StoreFailed, t->engine.stopReason());
+    EXPECT_EQ(0, t->engine.PatternNo);
+    EXPECT_EQ(0, CountRows(QStringLiteral("パターン")));   // emptied before the one that failed
+    EXPECT_EQ(pieces, DumpTable(QStringLiteral("パターン部材")));
+    EXPECT_EQ(sheets, DumpTable(QStringLiteral("パターン母材")));
+    EXPECT_TRUE(t->db->errLog().contains(QStringLiteral("InitPatern"))) << t->db->errLog().toStdString();
+    EXPECT_TRUE(t->db->errLog().contains(QStringLiteral("CreatePatern")));
+    EXPECT_EQ(0, dbtrans::depth());
+}
+
 // The stored signature, key and cut count are what reading the stored rows back gives.
 TEST(EnginePatternStoreTest, SummaryEqualsTheReadBack)
 {

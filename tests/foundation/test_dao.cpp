@@ -2,6 +2,7 @@
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
+#include "platform/core/DatabaseCheck.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScopedDiskReserve.h"
 #include "tests/support/ScriptedMsgBox.h"
@@ -9,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -116,19 +118,8 @@ TEST(DaoTest, CompactionReplacesTheFileOnlyWhenTheCopyIsComplete)
     EXPECT_EQ(4, gBase().CvtLng(dao.Lookup(QStringLiteral("設定"), QStringLiteral("ライン幅"), QString())));
     dao.Disconnect();
 
-    QFile junk(fx.savePath());
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    junk.write(QByteArray(8192, '\x5a'));
-    junk.close();
-    const QByteArray before = fileHash(fx.savePath());
-    const QStringList filesBefore = QDir(fx.dir()).entryList(QDir::Files);
     ScriptedMsgBox boxes;
     boxes.expect(QStringLiteral("Database Compact Error"), vbOK, QStringLiteral("Error:"));
-    EXPECT_FALSE(dao.CompactDatabase(fx.savePath()));
-    EXPECT_EQ(before, fileHash(fx.savePath()));
-    EXPECT_EQ(filesBefore, QDir(fx.dir()).entryList(QDir::Files));
-
-    boxes.expect(QStringLiteral("Database Compact Error"), vbOK);
     EXPECT_FALSE(dao.CompactDatabase(fx.path(QStringLiteral("missing.mdb"))));
     EXPECT_FALSE(QFile::exists(fx.path(QStringLiteral("missing.mdb"))));
 }
@@ -153,9 +144,10 @@ TEST(DaoTest, ACopyLeftByAKilledCompactionIsRemovedByTheNext)
     EXPECT_EQ(1, gBase().CvtLng(dao.Lookup(QStringLiteral("システム設定"), QStringLiteral("COUNT(*)"), QString())));
 }
 
-// A damaged file is named in the message, not the copy that was being written; the file stays
-// as it was and no copy is left.
-TEST(DaoTest, ADamagedFileIsNamedInTheCompactionMessage)
+// A damaged file, or one that is no database, stays as it was with no copy left beside it. The
+// compaction shows nothing: the check of damage it starts names the file once (DatabaseCheck.h);
+// its log line names the file.
+TEST(DaoTest, ADamagedFileIsLeftToTheCheckOfDamage)
 {
     struct Case {
         const char* what;
@@ -166,6 +158,7 @@ TEST(DaoTest, ADamagedFileIsNamedInTheCompactionMessage)
         {"overwritten", [](QFile& f) { f.open(QIODevice::WriteOnly | QIODevice::Truncate); f.write(QByteArray(8192, 'Z')); }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         DbFixture fx(false);
         {
             QFile f(fx.workingPath());
@@ -173,16 +166,16 @@ TEST(DaoTest, ADamagedFileIsNamedInTheCompactionMessage)
         }
         const QByteArray before = fileHash(fx.workingPath());
         const QStringList filesBefore = QDir(fx.dir()).entryList(QDir::Files);
-        ScriptedMsgBox boxes;
-        boxes.expect(QStringLiteral("Database Compact Error"), vbOK);
+        ScriptedMsgBox boxes;   // none
         cDao dao;
-        EXPECT_FALSE(dao.CompactDatabase(fx.workingPath())) << c.what;
-        ASSERT_EQ(1u, boxes.shown().size());
-        const QString text = boxes.shown()[0].text;
-        EXPECT_TRUE(text.endsWith(QStringLiteral(": ") + fx.workingPath())) << c.what << ": " << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral(".compacting"))) << text.toStdString();
-        EXPECT_EQ(before, fileHash(fx.workingPath())) << c.what;
-        EXPECT_EQ(filesBefore, QDir(fx.dir()).entryList(QDir::Files)) << c.what;
+        EXPECT_FALSE(dao.CompactDatabase(fx.workingPath()));
+        EXPECT_EQ(before, fileHash(fx.workingPath()));
+        EXPECT_EQ(QStringList{QStringLiteral("ErrLog.txt")} + filesBefore, QDir(fx.dir()).entryList(QDir::Files));
+        EXPECT_TRUE(fx.errLog().contains(QStringLiteral("Not compacted: ") + fx.workingPath()))
+            << fx.errLog().toStdString();
+        EXPECT_FALSE(fx.errLog().contains(QStringLiteral(".compacting")));
+        WaitForDatabaseChecks();
+        EXPECT_TRUE(DatabaseFileDamaged(fx.workingPath()));
     }
 }
 
@@ -370,6 +363,50 @@ TEST(DaoTest, ACompactionWithoutRoomForItsCopyIsSkippedWithOneLogLine)
     expected.sort();
     after.sort();
     EXPECT_EQ(expected, after);   // no copy left
+}
+
+// A save file kept in another folder and linked into the program folder (ln -s): the compaction
+// works on the file the link points to, its copy beside that file and renamed over it; the link
+// stays a link, and the file it points to holds every row. A file with a second name (a hard
+// link) is not rewritten, which would part the names: it stays as it is, with one log line.
+TEST(DaoTest, ALinkedFileIsCompactedWhereItLiesAndAHardLinkedOneIsLeft)
+{
+    DbFixture fx(false);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("Panelo2保存.mdb"));
+    ASSERT_TRUE(QFile::rename(fx.savePath(), target));
+    ASSERT_TRUE(QFile::link(target, fx.savePath()));
+    execOn(target,
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+           "INSERT INTO 保存パターン部材 (保存番号,パターン番号,連番,部材番号,開始横) SELECT 1, i, 1, i % 12, i FROM n;"
+           "DELETE FROM 保存パターン部材 WHERE パターン番号 > 100;");
+    const QByteArray rows = rowsDigest(target);
+    ASSERT_TRUE(WorthCompacting(ReadDatabaseFileSpace(target)));
+    const QStringList programFolder = QDir(fx.dir()).entryList(QDir::Files | QDir::System);
+    cDao dao;
+    EXPECT_TRUE(dao.CompactDatabase(fx.savePath()));
+    EXPECT_TRUE(QFileInfo(fx.savePath()).isSymLink());
+    EXPECT_EQ(target, QFileInfo(fx.savePath()).symLinkTarget());
+    EXPECT_EQ(0, ReadDatabaseFileSpace(target).freePages);
+    EXPECT_EQ(rows, rowsDigest(target));
+    EXPECT_EQ(QStringList{QStringLiteral("Panelo2保存.mdb")}, QDir(elsewhere.path()).entryList(QDir::Files));
+    EXPECT_EQ(programFolder, QDir(fx.dir()).entryList(QDir::Files | QDir::System));
+
+    const QString secondName = elsewhere.filePath(QStringLiteral("second name.mdb"));
+    ASSERT_EQ(0, ::link(QFile::encodeName(target).constData(), QFile::encodeName(secondName).constData()));
+    execOn(target,
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+           "INSERT INTO 保存パターン部材 (保存番号,パターン番号,連番,部材番号,開始横) SELECT 2, i, 1, i % 12, i FROM n;"
+           "DELETE FROM 保存パターン部材 WHERE 保存番号 = 2;");
+    const QByteArray bytes = fileHash(target);
+    const ino_t inode = fileStat(target).st_ino;
+    EXPECT_TRUE(dao.CompactDatabase(fx.savePath()));
+    EXPECT_EQ(inode, fileStat(target).st_ino);
+    EXPECT_EQ(inode, fileStat(secondName).st_ino);
+    EXPECT_EQ(bytes, fileHash(target));
+    EXPECT_TRUE(
+        fx.errLog().contains(QStringLiteral("The file has 2 names (hard links). Not compacted: ") + fx.savePath()))
+        << fx.errLog().toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The save dialog: the eight copies under one number, overwriting by name, the messages, and
 // a failed save that leaves the save database exactly as it was.
 #include "tests/results/test_save_fixture.h"
+#include "tests/support/DamagedFile.h"
+#include "tests/support/ScopedDiskReserve.h"
+#include "tests/support/SmallFileSystem.h"
 
 #include <QDate>
 
@@ -150,6 +153,36 @@ TEST_F(SaveTest, TheWindowShowsItsCaptionAndControls)
     });
     gSave().showModal();
     EXPECT_EQ(0, count(QStringLiteral("保存")));
+}
+
+// A save that fails because the disk is full (SQLite rolls such a transaction back itself, leaving
+// its journal and the grown file to the next reader): by the time the failure is told, the save
+// file has its size from before, no journal is left, and the disk has its free space back.
+TEST(SaveOnAFullDiskTest, TheFailedSaveGivesItsSpaceBackBeforeItIsTold)
+{
+    SmallFileSystem fs(16);
+    if (!fs.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (mounting needs root)";
+    DbFixture fx(true, fs.path());
+    ASSERT_GE(gDao().Execute(QString::fromUtf8(kComputationA), dbFailOnError), 0);
+    FillWithPieceRows(fx.workingPath(), 300000);   // about 11 MB: a copy does not fit beside it
+    ScopedDiskReserve noReserve(0);                // only the disk itself refuses
+    const qint64 size = QFileInfo(fx.savePath()).size();
+    const int64_t free = FreeDiskBytes(fx.savePath());
+    std::vector<SaveStep> steps = {{QStringLiteral("SaveHozon"),
+                                    [] {
+        return gDaoSave().Execute(QStringLiteral("INSERT INTO 保存 (保存番号,保存名) VALUES (1,'満杯')"),
+                                  dbInconsistent) > 0;
+                                    }}};
+    for (const SaveTable& t : SaveTables())
+        steps.push_back({QString::fromLatin1(t.saveProc), [&t] { return SaveCopyStep(t, 1); }});
+    EXPECT_FALSE(RunSaveTransaction(
+        QStringLiteral("frmSave"), [] { return int64_t(0); }, steps));
+    EXPECT_EQ(size, QFileInfo(fx.savePath()).size());
+    EXPECT_FALSE(QFile::exists(fx.savePath() + QStringLiteral("-journal")));
+    EXPECT_EQ(free, FreeDiskBytes(fx.savePath()));
+    EXPECT_EQ(0, gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QString()).intValue());
+    EXPECT_EQ(0, dbtrans::depth());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "tests/support/DbFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
@@ -67,6 +69,36 @@ QString DbFixture::errLog() const
 {
     QFile f(path(QStringLiteral("ErrLog.txt")));
     return f.open(QIODevice::ReadOnly) ? FromAnsi(f.readAll()) : QString();
+}
+
+void ExecOnFile(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const std::string message = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(SQLITE_OK, rc) << message;
+}
+
+QByteArray FileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+std::map<QString, QByteArray> FolderState(const QString& dir)
+{
+    std::map<QString, QByteArray> state;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        state[QFileInfo(path).fileName()] = FileHash(path);
+    }
+    return state;
 }
 
 QByteArray FileDigest(const QString& path, const char* entries)

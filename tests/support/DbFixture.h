@@ -4,11 +4,21 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 
 // Builds a database file at path from one of the scripts ("working.sql", "save.sql").
 void BuildDatabaseFromScript(const QString& script, const QString& path);
 QString SchemaScript(const QString& script);   // the full path of a script in schema/
+
+// Runs statements on a database file that the program has not opened (a failure fails the test).
+void ExecOnFile(const QString& path, const QString& sql);
+
+// A digest of a file's bytes.
+QByteArray FileHash(const QString& path);
+
+// Every file of a folder (hidden ones too) with a digest of its content.
+std::map<QString, QByteArray> FolderState(const QString& dir);
 
 // A digest of a closed database file: for each row of `entries` (a query of sqlite_master whose
 // first column is the name), its text columns and, when it names a table, every row of that
