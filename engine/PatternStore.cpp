@@ -13,9 +13,9 @@ constexpr qint64 kBatchMilliseconds = 500;
 constexpr int kPieceRowsPerStatement[] = {64, 8, 1};
 
 // The pattern tables' indexes, as schema/working.sql creates them. They are named here, not read
-// back from the database, so that a search killed while they were dropped leaves nothing lost:
-// start-up, the list and the detail window build every one that is missing
-// (RestorePatternIndexes), as does the next search that ends.
+// back from the database, so that one missing from a file (an older program dropped them while a
+// search ran, and was killed) is found: start-up, the list, the detail window and the next search
+// build every one that is missing (RestorePatternIndexes).
 struct PatternIndex {
     QString name, sql;
 };
@@ -38,8 +38,7 @@ std::vector<const PatternIndex*> missingIndexes(Database& db)
     return missing;
 }
 
-// Builds the indexes in a transaction of their own (a savepoint inside an open batch); a failure
-// undoes the building alone and is thrown.
+// Builds the indexes in a transaction of their own; a failure undoes the building and is thrown.
 void buildIndexes(const std::vector<const PatternIndex*>& indexes)
 {
     // One thread sorts the keys: with pages of 32 KiB, SQLite's helper threads build no faster and
@@ -65,10 +64,6 @@ const QString kResultTableNames[] = {QStringLiteral("パターンリスト"), QS
                                      QStringLiteral("パターン部材"), QStringLiteral("パターン母材")};
 static_assert(std::size(kResultTableNames) == PatternStore::kResultTables);
 
-QString quotedName(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
 }
 
 void PatternStore::Clear(const std::function<void(int)>& cleared)
@@ -110,21 +105,11 @@ SqlitePatternStore::~SqlitePatternStore()
 
 void SqlitePatternStore::Begin()
 {
+    // The indexes stay up to date while the rows go in, so that nothing is left to build after the
+    // last layout nor after a stop. One lost by an earlier program killed while they were dropped
+    // is built first, over tables that a computation has just emptied.
+    RestorePatternIndexes();
     prepare();
-    checkIndexes_ = true;
-    // Empty pattern tables are filled without their indexes, which End builds again from their own
-    // definitions: one build over all rows costs less than keeping them up to date row by row.
-    // Nothing reads the tables meanwhile (a stop answered Yes or No ends the search first). The
-    // indexes go in the first batch and come back in the last, so this costs no commit of its own.
-    Database& db = *gDao().CurrentDB();
-    Recordset counts = db.openRecordset(QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM パターン LIMIT 1)) + "
-                                                       "(SELECT COUNT(*) FROM (SELECT 1 FROM パターン母材 LIMIT 1)) + "
-                                                       "(SELECT COUNT(*) FROM (SELECT 1 FROM パターン部材 LIMIT 1))"));
-    if (counts.field(0).intValue() != 0)
-        return;
-    openBatch();
-    for (const PatternIndex& index : kPatternIndexes)
-        db.execute(QStringLiteral("DROP INDEX IF EXISTS ") + quotedName(index.name));
 }
 
 void SqlitePatternStore::openBatch()
@@ -254,35 +239,12 @@ void SqlitePatternStore::Flush()
 
 void SqlitePatternStore::End()
 {
-    if (checkIndexes_)
-        restoreIndexes();
     Flush();
     for (Statement& st : pieces_)
         st = Statement();
     sheet_ = Statement();
     pattern_ = Statement();
     prepared_ = false;
-}
-
-void SqlitePatternStore::restoreIndexes()
-{
-    // Those still there (never dropped, or a batch undone with its drops) stay as they are.
-    const std::vector<const PatternIndex*> missing = missingIndexes(*gDao().CurrentDB());
-    if (!missing.empty()) {
-        if (!batchOpen_)
-            openBatch();
-        try {
-            buildIndexes(missing);
-        } catch (...) {
-            // The rows stored stay: only the building is undone.
-            try {
-                Flush();
-            } catch (...) {
-            }
-            throw;
-        }
-    }
-    checkIndexes_ = false;
 }
 
 bool PatternIndexesMissing() { return !missingIndexes(*gDao().CurrentDB()).empty(); }

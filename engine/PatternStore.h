@@ -42,8 +42,7 @@ public:
 
 // Each step is a savepoint inside a batch transaction; the batch is committed at least every half
 // second, on Flush (before the stop question), at the end, and after a failing step was undone.
-// Begin drops the indexes of empty pattern tables; End builds every one that is missing (in the
-// last batch), also one lost by an earlier search that was killed.
+// The tables' indexes are kept up to date by every insert; Begin builds any that a file lacks.
 class SqlitePatternStore : public PatternStore {
 public:
     ~SqlitePatternStore() override;
@@ -58,14 +57,12 @@ public:
 private:
     void prepare();
     void openBatch();
-    void restoreIndexes();
     // Piece rows go in statements of several rows each (kPieceRowsPerStatement in the .cpp):
     // the cost of a statement's step is paid per statement, not per row.
     std::array<Statement, 3> pieces_;
     Statement sheet_, pattern_;
     bool prepared_ = false;
     bool batchOpen_ = false;
-    bool checkIndexes_ = false;   // Begin ran: End makes sure every index is there
     QElapsedTimer batchClock_;
     std::vector<PatternPieceRow> pieceRows_;
     std::vector<PatternSheetRow> sheetRows_;
@@ -110,10 +107,10 @@ private:
     std::vector<PatternSheetRow> sheetRows_;
 };
 
-// The indexes of the working database's pattern tables that a search killed, or failed on a full
-// disk, while they were dropped left missing: whether there are any, and every one built again in
-// a transaction of its own (nothing when none is missing). Both throw DbError; a failed build
-// builds nothing.
+// The indexes of the working database's pattern tables that a file lacks (an older program dropped
+// them while a search ran and was killed, or failed on a full disk): whether there are any, and
+// every one built again in a transaction of its own (nothing when none is missing). Both throw
+// DbError; a failed build builds nothing.
 bool PatternIndexesMissing();
 void RestorePatternIndexes();
 
