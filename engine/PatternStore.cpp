@@ -139,8 +139,7 @@ void SqlitePatternStore::prepare()
     prepared_ = true;
 }
 
-void SqlitePatternStore::Store(const Engine& e, const std::vector<PiecePlacement>& placements,
-                               const std::vector<SheetResult>& sheets)
+void SqlitePatternStore::Store(const LayoutRows& rows)
 {
     if (!prepared_)
         prepare();
@@ -157,15 +156,15 @@ void SqlitePatternStore::Store(const Engine& e, const std::vector<PiecePlacement
         stepOpen = false;
     };
     try {
-        PatternPieceRows(e, placements, pieceRows_);
+        const std::vector<PatternPieceRow>& pieces = rows.pieces;
         beginStep();
-        for (size_t next = 0, k = 0; next < pieceRows_.size();) {
-            while (pieceRows_.size() - next < size_t(kPieceRowsPerStatement[k]))
+        for (size_t next = 0, k = 0; next < pieces.size();) {
+            while (pieces.size() - next < size_t(kPieceRowsPerStatement[k]))
                 ++k;
             Statement& st = pieces_[k];
             int i = 1;
             for (int n = 0; n < kPieceRowsPerStatement[k]; ++n) {
-                const PatternPieceRow& r = pieceRows_[next++];
+                const PatternPieceRow& r = pieces[next++];
                 for (int64_t v : {r.パターン番号, r.連番, r.部材番号, r.母材番号, r.枝番, r.開始横, r.開始縦, r.終了横, r.終了縦, r.色})
                     st.bind(i++, v);
             }
@@ -173,9 +172,8 @@ void SqlitePatternStore::Store(const Engine& e, const std::vector<PiecePlacement
         }
         commitStep();
 
-        PatternSheetRows(e, sheets, sheetRows_);
         beginStep();
-        for (const PatternSheetRow& r : sheetRows_) {
+        for (const PatternSheetRow& r : rows.sheets) {
             int i = 1;
             for (int64_t v : {r.パターン番号, r.連番, r.母材番号, r.枝番, r.最大平方, r.平方数, r.使用面積})
                 sheet_.bind(i++, v);
@@ -191,7 +189,9 @@ void SqlitePatternStore::Store(const Engine& e, const std::vector<PiecePlacement
         commitStep();
 
         beginStep();
-        const PatternRow p = PatternSummary(e, pieceRows_, sheetRows_);
+        if (rows.summaryFailed)
+            std::rethrow_exception(rows.summaryFailed);
+        const PatternRow& p = rows.pattern;
         pattern_.bind(1, int64_t(p.パターン番号));
         pattern_.bind(2, std::string_view(p.パターン種別));
         pattern_.bind(3, std::string_view(p.優先順位));
@@ -271,21 +271,20 @@ void MemoryPatternStore::Discard()
         p.discarded = true;
 }
 
-void MemoryPatternStore::Store(const Engine& e, const std::vector<PiecePlacement>& placements,
-                               const std::vector<SheetResult>& sheetResults)
+void MemoryPatternStore::Store(const LayoutRows& rows)
 {
-    PatternPieceRows(e, placements, pieceRows_);
-    PatternSheetRows(e, sheetResults, sheetRows_);
-    PatternRow row = PatternSummary(e, pieceRows_, sheetRows_);
-    const std::string* signature = &*signatures_.insert(std::move(row.パターン種別)).first;
-    std::string().swap(row.パターン種別);   // frees it (an assignment would keep its buffer)
-    patterns_.push_back({pieces_.size(), sheets_.size(), e.KerfWidth, e.KerfColor, std::move(row), signature});
+    if (rows.summaryFailed)
+        std::rethrow_exception(rows.summaryFailed);
+    PatternRow row = rows.pattern;
+    std::string().swap(row.パターン種別);   // kept once in signatures_ (clear() would keep its buffer)
+    const std::string* signature = &*signatures_.insert(rows.pattern.パターン種別).first;
+    patterns_.push_back({pieces_.size(), sheets_.size(), rows.kerf, rows.kerfColor, std::move(row), signature});
     // Piece and kerf rows are told apart by 部材番号 when there is kerf; without kerf there is none.
-    for (const PatternPieceRow& r : pieceRows_)
-        if (r.部材番号 != kKerfPart || e.KerfWidth == 0)
+    for (const PatternPieceRow& r : rows.pieces)
+        if (r.部材番号 != kKerfPart || rows.kerf == 0)
             pieces_.push_back({int16_t(r.連番), int16_t(r.部材番号), int16_t(r.母材番号), int16_t(r.枝番),
                                int16_t(r.開始横), int16_t(r.開始縦), int16_t(r.終了横), int16_t(r.終了縦), r.色});
-    sheets_.insert(sheets_.end(), sheetRows_.begin(), sheetRows_.end());
+    sheets_.insert(sheets_.end(), rows.sheets.begin(), rows.sheets.end());
 }
 
 MemoryPatternStore::Rows MemoryPatternStore::rows(size_t index) const

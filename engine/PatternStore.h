@@ -4,9 +4,9 @@
 // パターン部材); the memory store keeps the pattern rows in memory, the null store drops them (the
 // benchmark runner's --store memory and null).
 //
-// Store writes one layout in three steps, in this order: its パターン部材 rows, its パターン母材 rows,
-// its パターン row. A failing step is undone alone (steps done before it stay) and the failure
-// is thrown to the search. Clear empties the result tables before a computation; Discard drops the
+// Store writes the rows of one layout (PatternRows.h) in three steps, in this order: its パターン部材
+// rows, its パターン母材 rows, its パターン row. A failing step is undone alone (steps done before it
+// stay) and the failure is thrown to the search. Clear empties the result tables before a computation; Discard drops the
 // patterns of a search the user stopped without keeping them.
 #include "engine/PatternRows.h"
 #include "platform/core/Database.h"
@@ -18,8 +18,6 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-class Engine;
 
 class PatternStore {
 public:
@@ -34,8 +32,7 @@ public:
     // (the first failure is thrown after both), the piece and sheet rows left as they are.
     virtual void Discard() {}
     virtual void Begin() {}                  // the search starts
-    virtual void Store(const Engine& engine, const std::vector<PiecePlacement>& placements,
-                       const std::vector<SheetResult>& sheets) = 0;
+    virtual void Store(const LayoutRows& rows) = 0;
     virtual void Flush() {}                  // make what is stored so far durable
     virtual void End() {}                    // the search ended (flushes)
 };
@@ -49,8 +46,7 @@ public:
     void Clear(const std::function<void(int)>& cleared) override;
     void Discard() override;
     void Begin() override;
-    void Store(const Engine& engine, const std::vector<PiecePlacement>& placements,
-               const std::vector<SheetResult>& sheets) override;
+    void Store(const LayoutRows& rows) override;
     void Flush() override;
     void End() override;
 
@@ -64,8 +60,6 @@ private:
     bool prepared_ = false;
     bool batchOpen_ = false;
     QElapsedTimer batchClock_;
-    std::vector<PatternPieceRow> pieceRows_;
-    std::vector<PatternSheetRow> sheetRows_;
 };
 
 // Builds the same rows and keeps them compactly: a piece row in 16-bit fields and without its kerf
@@ -75,8 +69,7 @@ class MemoryPatternStore : public PatternStore {
 public:
     void Clear(const std::function<void(int)>& cleared) override;
     void Discard() override;
-    void Store(const Engine& engine, const std::vector<PiecePlacement>& placements,
-               const std::vector<SheetResult>& sheets) override;
+    void Store(const LayoutRows& rows) override;
     size_t size() const { return patterns_.size(); }
     struct Rows {
         std::vector<PatternPieceRow> pieces;
@@ -103,8 +96,6 @@ private:
     std::vector<Piece> pieces_;
     std::vector<PatternSheetRow> sheets_;
     std::vector<Pattern> patterns_;
-    std::vector<PatternPieceRow> pieceRows_;
-    std::vector<PatternSheetRow> sheetRows_;
 };
 
 // The indexes of the working database's pattern tables that a file lacks (an older program dropped
@@ -117,5 +108,5 @@ void RestorePatternIndexes();
 // Keeps nothing: Clear reports every table emptied, Discard has nothing to drop.
 class NullPatternStore : public PatternStore {
 public:
-    void Store(const Engine&, const std::vector<PiecePlacement>&, const std::vector<SheetResult>&) override {}
+    void Store(const LayoutRows&) override {}
 };

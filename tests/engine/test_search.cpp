@@ -350,9 +350,9 @@ QStringList patternIndexes()
 // Counts the pattern tables' indexes after every stored layout.
 class WatchIndexes : public SqlitePatternStore {
 public:
-    void Store(const Engine& e, const std::vector<PiecePlacement>& p, const std::vector<SheetResult>& s) override
+    void Store(const LayoutRows& rows) override
     {
-        SqlitePatternStore::Store(e, p, s);
+        SqlitePatternStore::Store(rows);
         seen.push_back(int(patternIndexes().size()));
     }
     std::vector<int> seen;
@@ -407,9 +407,9 @@ TEST(EnginePatternStoreTest, AMissingIndexIsBuiltWhenTheSearchBegins)
 // A store that renames the part table after the first layout: the next part order cannot load.
 class RenameParts : public SqlitePatternStore {
 public:
-    void Store(const Engine& e, const std::vector<PiecePlacement>& p, const std::vector<SheetResult>& s) override
+    void Store(const LayoutRows& rows) override
     {
-        SqlitePatternStore::Store(e, p, s);
+        SqlitePatternStore::Store(rows);
         Flush();
         gDao().Execute(QStringLiteral("ALTER TABLE 部材 RENAME TO 部材旧"), dbFailOnError);
     }
