@@ -62,6 +62,8 @@ void buildIndexes(const std::vector<const PatternIndex*>& indexes)
 // The result tables in the order Clear empties them (kResultTables); Discard empties the first two.
 const QString kResultTableNames[] = {QStringLiteral("パターンリスト"), QStringLiteral("パターン"),
                                      QStringLiteral("パターン部材"), QStringLiteral("パターン母材")};
+const QString& kPieceTable = kResultTableNames[2];
+const QString& kSheetTable = kResultTableNames[3];
 static_assert(std::size(kResultTableNames) == PatternStore::kResultTables);
 
 }
@@ -143,21 +145,22 @@ void SqlitePatternStore::Store(const LayoutRows& rows)
 {
     if (!prepared_)
         prepare();
-    cDao& dao = gDao();
     if (!batchOpen_)
         openBatch();
-    bool stepOpen = false;
-    auto beginStep = [&] {
-        dao.BeginTrans();
-        stepOpen = true;
-    };
-    auto commitStep = [&] {
-        dao.CommitTrans();
-        stepOpen = false;
+    // A failing step is undone alone: SQLite undoes its failing statement, and the rows its
+    // statements before wrote (rowids from undoFrom on, as the rows of a table are numbered in the
+    // order they go in) are deleted; the steps before it stay. No savepoint is needed, whose copy of
+    // every page a step changes would cost a sixth of the storing.
+    const QString* undoTable = nullptr;   // the step's table, once a statement of it went in
+    int64_t undoFrom = 0;
+    auto wrote = [&](const QString& table, const Statement& st, int rows) {
+        if (!undoTable) {
+            undoTable = &table;
+            undoFrom = st.lastInsertRowid() - rows + 1;
+        }
     };
     try {
         const std::vector<PatternPieceRow>& pieces = rows.pieces;
-        beginStep();
         for (size_t next = 0, k = 0; next < pieces.size();) {
             while (pieces.size() - next < size_t(kPieceRowsPerStatement[k]))
                 ++k;
@@ -169,10 +172,10 @@ void SqlitePatternStore::Store(const LayoutRows& rows)
                     st.bind(i++, v);
             }
             st.execute();
+            wrote(kPieceTable, st, kPieceRowsPerStatement[k]);
         }
-        commitStep();
+        undoTable = nullptr;
 
-        beginStep();
         for (const PatternSheetRow& r : rows.sheets) {
             int i = 1;
             for (int64_t v : {r.パターン番号, r.連番, r.母材番号, r.枝番, r.最大平方, r.平方数, r.使用面積})
@@ -185,10 +188,10 @@ void SqlitePatternStore::Store(const LayoutRows& rows)
             sheet_.bind(i++, int64_t(r.余材面積));
             sheet_.bind(i++, r.余材率);
             sheet_.execute();
+            wrote(kSheetTable, sheet_, 1);
         }
-        commitStep();
+        undoTable = nullptr;
 
-        beginStep();
         if (rows.summaryFailed)
             std::rethrow_exception(rows.summaryFailed);
         const PatternRow& p = rows.pattern;
@@ -202,11 +205,11 @@ void SqlitePatternStore::Store(const LayoutRows& rows)
         pattern_.bind(8, p.平均端材率);
         pattern_.bind(9, p.平均余材率);
         pattern_.execute();
-        commitStep();
     } catch (...) {
-        if (stepOpen) {
+        if (undoTable) {
             try {
-                dao.RollbackTrans();
+                gDao().CurrentDB()->execute(QStringLiteral("DELETE FROM ") + *undoTable +
+                                            QStringLiteral(" WHERE rowid >= ") + QString::number(undoFrom));
             } catch (...) {
             }
         }

@@ -37,8 +37,8 @@ public:
     virtual void End() {}                    // the search ended (flushes)
 };
 
-// Each step is a savepoint inside a batch transaction; the batch is committed at least every half
-// second, on Flush (before the stop question), at the end, and after a failing step was undone.
+// The steps go into a batch transaction, committed at least every half second, on Flush (before the
+// stop question), at the end, and after a failing step was undone.
 // The tables' indexes are kept up to date by every insert; Begin builds any that a file lacks.
 class SqlitePatternStore : public PatternStore {
 public:

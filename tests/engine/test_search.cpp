@@ -336,6 +336,25 @@ TEST(EnginePatternStoreTest, AFailingStepKeepsTheStepsBeforeIt)
     }
 }
 
+// A step whose later statement fails is undone whole: with kerf the 20 piece rows of a layout go in
+// by statements of 8, 8, 1, 1, 1 and 1 rows, and the third fails after 16 rows went in.
+TEST(EnginePatternStoreTest, AStepFailingAfterItsFirstStatementsIsUndoneWhole)
+{
+    std::unique_ptr<EngineOnDb> t(orderJob(1));
+    gDao().Execute(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON パターン部材 WHEN NEW.パターン番号 = 2 AND "
+                                  "(SELECT COUNT(*) FROM パターン部材 WHERE パターン番号 = 2) = 16 "
+                                  "BEGIN SELECT RAISE(ABORT, '書込み失敗'); END"),
+                   dbFailOnError);
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("処理失敗"), vbOK, QStringLiteral("計算処理に失敗しました。"));
+    EXPECT_FALSE(t->Run());
+    EXPECT_EQ(0, CountRows(QStringLiteral("パターン部材"), QStringLiteral("パターン番号 = 2")));
+    EXPECT_EQ(20, CountRows(QStringLiteral("パターン部材"), QStringLiteral("パターン番号 = 1")));
+    EXPECT_EQ(1, CountRows(QStringLiteral("パターン")));
+    EXPECT_EQ(StopReason::StoreFailed, t->engine.stopReason());
+    EXPECT_EQ(0, dbtrans::depth());
+}
+
 // The definitions of the pattern tables' indexes.
 QStringList patternIndexes()
 {
