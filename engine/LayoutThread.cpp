@@ -183,14 +183,18 @@ Engine::SearchEnd Engine::searchOnAThread(PatternStore& store)
     };
     try {
         for (Handed item;;) {
-            progress().updateProgress2(threadProgress.piece());
             if (!continueAfterPiece()) {
                 finish();
                 return SearchEnd::Stopped;
             }
-            if (!hand.take(item, kPumpInterval))
+            if (!hand.take(item, kPumpInterval)) {
+                // The second bar shows the layout under way while this side waits for it; a layout
+                // stored is complete, as on one thread.
+                progress().updateProgress2(threadProgress.piece());
                 continue;
+            }
             if (item.kind == Handed::Layout) {
+                progress().updateProgress2(PiecePartTotal);
                 storeLayout(store, item.rows);
                 hand.giveBack(std::move(item.rows));
             } else if (item.kind == Handed::NextOrder) {
