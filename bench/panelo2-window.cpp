@@ -5,7 +5,7 @@
 // road (panelo2-run) computes the same scenario before and after, and the three pattern tables of
 // both are compared.
 //
-//   panelo2-window [--runs K] [--cancel-latency N] [--seed S] [--discard-at P] SCENARIO.json
+//   panelo2-window [--runs K] [--cancel-latency N] [--seed S] [--discard-at P] [--scroll-rows R] SCENARIO.json
 //
 // Qt's platform is whatever it is given (QT_QPA_PLATFORM, or xcb with DISPLAY); with neither it
 // runs offscreen. The roads alternate, runner first and last, K window runs (default 1) each in a
@@ -13,7 +13,7 @@
 // drifts. A line per window run, then the medians: window_seconds (click to the list drawn),
 // after_full_seconds (from the first paint of the progress window with its first bar full until
 // the list is drawn), list_seconds (the list built again as the compute road builds it, until drawn),
-// scroll_slowest_ms (the list scrolled a row at a time), peak_mb (the most memory the process held
+// scroll_slowest_ms (the list scrolled a row at a time, all of it or its first R rows), peak_mb (the most memory the process held
 // resident, its list drawn and scrolled; the runner runs as a process of its own), runner_seconds,
 // tables, and last ratio (window / runner).
 // With --cancel-latency N, Cancel is pressed N times at random moments of each window run (through
@@ -56,6 +56,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <dlfcn.h>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -294,7 +295,8 @@ private:
 
 int usage()
 {
-    err(QStringLiteral("usage: panelo2-window [--runs K] [--cancel-latency N] [--seed S] [--discard-at P] SCENARIO.json"));
+    err(QStringLiteral("usage: panelo2-window [--runs K] [--cancel-latency N] [--seed S] [--discard-at P] [--scroll-rows R] "
+                       "SCENARIO.json"));
     return 1;
 }
 
@@ -314,7 +316,7 @@ struct WindowRun {
 // pressed, the list timed, and the folder's pattern tables compared with the runner's output.
 // Empty after a message.
 std::optional<WindowRun> runWindow(const QJsonObject& scenario, const QString& runnerOut, CancelPresser* presser,
-                                   double discardAt, QString& tables)
+                                   double discardAt, int scrollRows, QString& tables)
 {
     QTemporaryDir dir;
     const QString folder = dir.path();
@@ -388,7 +390,7 @@ std::optional<WindowRun> runWindow(const QJsonObject& scenario, const QString& r
     QScrollBar* bar = tavo.TDBList->verticalScrollBar();
     const int step = std::max(1, tavo.TDBList->verticalHeader()->sectionSize(0));
     qint64 slowest = 0;
-    for (int v = 0; v <= bar->maximum(); v += step, ++run.frames) {
+    for (int v = 0; v <= bar->maximum() && run.frames < scrollRows; v += step, ++run.frames) {
         clock.restart();
         bar->setValue(v);
         QCoreApplication::processEvents();
@@ -415,6 +417,7 @@ int main(int argc, char** argv)
     int runs = 1, presses = 0;
     unsigned seed = 1;
     double discardAt = 0;
+    int scrollRows = std::numeric_limits<int>::max();
     while (args.size() >= 2 && args[0].startsWith(QStringLiteral("--"))) {
         bool ok = false;
         if (args[0] == QLatin1String("--runs"))
@@ -425,7 +428,9 @@ int main(int argc, char** argv)
             seed = args[1].toUInt(&ok);
         else if (args[0] == QLatin1String("--discard-at"))
             discardAt = args[1].toDouble(&ok);
-        if (!ok || runs < 1 || presses < 0 || discardAt < 0 || discardAt > 100)
+        else if (args[0] == QLatin1String("--scroll-rows"))
+            scrollRows = args[1].toInt(&ok);
+        if (!ok || runs < 1 || presses < 0 || discardAt < 0 || discardAt > 100 || scrollRows < 0)
             return usage();
         args.remove(0, 2);
     }
@@ -449,7 +454,7 @@ int main(int argc, char** argv)
         double peak = 0;
         for (int i = 0; i < runs; ++i) {
             QString unused;
-            const std::optional<WindowRun> w = runWindow(doc.object(), QString(), nullptr, discardAt, unused);
+            const std::optional<WindowRun> w = runWindow(doc.object(), QString(), nullptr, discardAt, scrollRows, unused);
             if (!w)
                 return 1;
             freed.push_back(w->freed);
@@ -483,7 +488,7 @@ int main(int argc, char** argv)
         if (presses > 0)
             presser.emplace(presses, runner.back(), seed + unsigned(i));
         QString tables;
-        const std::optional<WindowRun> w = runWindow(doc.object(), runnerOut, presser ? &*presser : nullptr, 0, tables);
+        const std::optional<WindowRun> w = runWindow(doc.object(), runnerOut, presser ? &*presser : nullptr, 0, scrollRows, tables);
         if (!w)
             return 1;
         const std::optional<double> after = runRunner({scenarioPath, runnerOut});
