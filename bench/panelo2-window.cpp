@@ -11,11 +11,11 @@
 // runs offscreen. The roads alternate, runner first and last, K window runs (default 1) each in a
 // fresh folder and compared with the mean of the runner runs beside it, since the machine's speed
 // drifts. A line per window run, then the medians: window_seconds (click to the list drawn),
-// after_full_seconds (from the first paint of the progress window with its first bar full until
-// the list is drawn), list_seconds (the list built again as the compute road builds it, until drawn),
-// scroll_slowest_ms (the list scrolled a row at a time, all of it or its first R rows), peak_mb (the most memory the process held
-// resident, its list drawn and scrolled; the runner runs as a process of its own), runner_seconds,
-// tables, and last ratio (window / runner).
+// after_full_seconds (from the first paint of the progress window's first bar full until the list
+// is drawn), list_seconds (the list built again as the compute road builds it, until drawn),
+// scroll_slowest_ms (the list scrolled a row at a time, all of it or its first R rows), peak_mb
+// (the most memory the process held resident, its list drawn and scrolled; the runner runs as a
+// process of its own), runner_seconds, tables, and last ratio (window / runner).
 // With --cancel-latency N, Cancel is pressed N times at random moments of each window run (through
 // the X server's test extension on xcb, a posted click elsewhere), each stop question is answered
 // with キャンセル, and the last lines are the times from a press to the question on screen.
@@ -273,8 +273,8 @@ protected:
                     qApp, [] { QTest::mouseClick(gProgress().lbutCancel()->muButton(), Qt::LeftButton); },
                     Qt::QueuedConnection);
             }
-        } else if (auto* box = qobject_cast<QMessageBox*>(o); box && pressed_ && !answeredAt &&
-                                                               box->windowTitle() == QStringLiteral("計算中止")) {
+        } else if (auto* box = qobject_cast<QMessageBox*>(o);
+                   box && pressed_ && !answeredAt && box->windowTitle() == QStringLiteral("計算中止")) {
             QTimer::singleShot(0, box, [this, box] {
                 for (QAbstractButton* b : box->buttons())
                     if (b->property("vbResult").toInt() == vbNo) {
@@ -295,8 +295,9 @@ private:
 
 int usage()
 {
-    err(QStringLiteral("usage: panelo2-window [--runs K] [--cancel-latency N] [--seed S] [--discard-at P] [--scroll-rows R] "
-                       "SCENARIO.json"));
+    err(QStringLiteral(
+        "usage: panelo2-window [--runs K] [--cancel-latency N] [--seed S] [--discard-at P] [--scroll-rows R] "
+        "SCENARIO.json"));
     return 1;
 }
 
@@ -454,7 +455,8 @@ int main(int argc, char** argv)
         double peak = 0;
         for (int i = 0; i < runs; ++i) {
             QString unused;
-            const std::optional<WindowRun> w = runWindow(doc.object(), QString(), nullptr, discardAt, scrollRows, unused);
+            const std::optional<WindowRun> w =
+                runWindow(doc.object(), QString(), nullptr, discardAt, scrollRows, unused);
             if (!w)
                 return 1;
             freed.push_back(w->freed);
@@ -488,7 +490,8 @@ int main(int argc, char** argv)
         if (presses > 0)
             presser.emplace(presses, runner.back(), seed + unsigned(i));
         QString tables;
-        const std::optional<WindowRun> w = runWindow(doc.object(), runnerOut, presser ? &*presser : nullptr, 0, scrollRows, tables);
+        const std::optional<WindowRun> w =
+            runWindow(doc.object(), runnerOut, presser ? &*presser : nullptr, 0, scrollRows, tables);
         if (!w)
             return 1;
         const std::optional<double> after = runRunner({scenarioPath, runnerOut});
@@ -503,8 +506,9 @@ int main(int argc, char** argv)
         slowestFrame = std::max(slowestFrame, w->slowestFrameMs);
         peak = std::max(peak, w->peakMb);
         identical = identical && tables.isEmpty();
-        out(QStringLiteral("run %1: patterns %2, window %3 s, after the full bar %4 s, runner %5 s, ratio %6, list %7 s, "
-                           "%8 frames scrolled, slowest %9 ms, peak %10 MB, resident %11 MB, tables %12")
+        out(QStringLiteral(
+                "run %1: patterns %2, window %3 s, after the full bar %4 s, runner %5 s, ratio %6, list %7 s, "
+                "%8 frames scrolled, slowest %9 ms, peak %10 MB, resident %11 MB, tables %12")
                 .arg(i + 1)
                 .arg(w->patterns)
                 .arg(seconds(w->seconds), seconds(w->afterFull), seconds(beside))

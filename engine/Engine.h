@@ -138,8 +138,8 @@ public:
 
     // --- connections ---
     void SetHost(EngineHost* host) { host_ = host; }
-    void SetProgress(EngineProgress* progress);           // nullptr: no progress window
-    void SetStore(PatternStore* store) { store_ = store; } // nullptr: the working database
+    void SetProgress(EngineProgress* progress);              // nullptr: no progress window
+    void SetStore(PatternStore* store) { store_ = store; }   // nullptr: the working database
     // How often a run lets window events run (kPumpInterval; 0: after every piece).
     void SetPumpInterval(std::chrono::milliseconds interval) { pumpPacer_.setInterval(interval); }
 
@@ -199,8 +199,8 @@ private:
     };
     // Every combination of order and rotation from the current one on, laid out (Search.cpp).
     SearchEnd searchLayouts(LayoutSink& sink);
-    SearchEnd searchHere(PatternStore& store);          // on this thread alone (Search.cpp)
-    SearchEnd searchOnAThread(PatternStore& store);     // layouts on a thread of their own (LayoutThread.cpp)
+    SearchEnd searchHere(PatternStore& store);        // on this thread alone (Search.cpp)
+    SearchEnd searchOnAThread(PatternStore& store);   // layouts on a thread of their own (LayoutThread.cpp)
     // Stores a layout's rows: PatternNo becomes its number, the first bar and the list's sheet
     // columns follow.
     void storeLayout(PatternStore& store, const LayoutRows& rows);

@@ -28,9 +28,9 @@ constexpr size_t kPieceRowsAhead = size_t(1) << 16;
 // What the layout thread hands over, in the order of the search.
 struct Handed {
     enum Kind { Layout, NextOrder, End } kind = Layout;
-    LayoutRows rows;                                      // Layout
-    Engine::SearchEnd end = Engine::SearchEnd::Failed;    // End
-    std::exception_ptr failure;                           // End: what the search threw
+    LayoutRows rows;                                     // Layout
+    Engine::SearchEnd end = Engine::SearchEnd::Failed;   // End
+    std::exception_ptr failure;                          // End: what the search threw
 };
 
 class HandOver {
@@ -113,11 +113,11 @@ private:
     std::condition_variable ready_, room_;
     std::deque<Handed> items_;
     size_t rowsAhead_ = 0;
-    bool full_ = false;                        // the layout thread waits for room
+    bool full_ = false;   // the layout thread waits for room
     std::vector<LayoutRows> spare_;
     std::optional<Engine::PartLoad> order_;
     bool stopped_ = false;
-    std::atomic<bool> stoppedFlag_{false};     // stopped_, read without the lock after every piece
+    std::atomic<bool> stoppedFlag_{false};   // stopped_, read without the lock after every piece
 };
 
 // The layout thread's progress: the second bar's value for the storing side to show, and the stop.
@@ -139,7 +139,7 @@ private:
     std::atomic<int32_t> piece_{0};
 };
 
-}
+}   // namespace
 
 Engine::SearchEnd Engine::searchOnAThread(PatternStore& store)
 {

@@ -65,7 +65,6 @@ const QString kResultTableNames[] = {QStringLiteral("パターンリスト"), QS
 const QString& kPieceTable = kResultTableNames[2];
 const QString& kSheetTable = kResultTableNames[3];
 static_assert(std::size(kResultTableNames) == PatternStore::kResultTables);
-
 }
 
 void PatternStore::Clear(const std::function<void(int)>& cleared)

@@ -6,8 +6,8 @@
 //
 // Store writes the rows of one layout (PatternRows.h) in three steps, in this order: its パターン部材
 // rows, its パターン母材 rows, its パターン row. A failing step is undone alone (steps done before it
-// stay) and the failure is thrown to the search. Clear empties the result tables before a computation; Discard drops the
-// patterns of a search the user stopped without keeping them.
+// stay) and the failure is thrown to the search. Clear empties the result tables before a
+// computation; Discard drops the patterns of a search the user stopped without keeping them.
 #include "engine/PatternRows.h"
 #include "platform/core/Database.h"
 

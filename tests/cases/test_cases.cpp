@@ -77,7 +77,8 @@ const Store kStores[] = {
     {"sqlite", [] { return std::unique_ptr<PatternStore>(new SqlitePatternStore); }, nullptr},
     {"memory", [] { return std::unique_ptr<PatternStore>(new MemoryPatternStore); }, memoryToTables},
     {"sqlite_without_sheet_memo", [] { return std::unique_ptr<PatternStore>(new SqlitePatternStore); }, nullptr, false},
-    {"sqlite_layouts_on_a_thread", [] { return std::unique_ptr<PatternStore>(new SqlitePatternStore); }, nullptr, true, 0},
+    {"sqlite_layouts_on_a_thread", [] { return std::unique_ptr<PatternStore>(new SqlitePatternStore); }, nullptr, true,
+     0},
 };
 
 // A table's rows in storage order, each value as SQLite's quote() writes it (text in apostrophes,

@@ -496,8 +496,9 @@ SearchOutcome runSearch(const ThreadJob& job, Ending ending, bool onAThread)
     ScriptedMsgBox boxes;
     boxes.allowAny();
     if (stops)
-        boxes.expect(QStringLiteral("計算中止"),
-                     ending == Ending::Yes ? vbYes : ending == Ending::No ? vbNo : vbCancel);
+        boxes.expect(QStringLiteral("計算中止"), ending == Ending::Yes  ? vbYes
+                                                 : ending == Ending::No ? vbNo
+                                                                        : vbCancel);
     SearchOutcome o;
     o.result = t.Run();
     o.reason = t.engine.stopReason();
@@ -527,8 +528,8 @@ TEST(EngineLayoutThreadTest, EndsAsTheSearchOnOneThread)
         {{{15, 10, 2}}, {{9, 5, 2, true}, {6, 4, 2, true}, {12, 9, 1}}, 0, 2, 1, 2},
     };
     for (size_t j = 0; j < std::size(jobs); ++j) {
-        for (Ending ending : {Ending::Complete, Ending::Yes, Ending::No, Ending::Cancel, Ending::StoreFails,
-                              Ending::OrderFails}) {
+        for (Ending ending :
+             {Ending::Complete, Ending::Yes, Ending::No, Ending::Cancel, Ending::StoreFails, Ending::OrderFails}) {
             if (ending == Ending::OrderFails && jobs[j].cutOrder != 0)
                 continue;
             const std::string where = "job " + std::to_string(j) + ", ending " + std::to_string(int(ending));
@@ -561,7 +562,6 @@ TEST(EngineLayoutThreadTest, ALayoutWithNoUsedSheetFailsAsOnOneThread)
     EXPECT_EQ(one.errors, two.errors);
     EXPECT_EQ(one.boxes, two.boxes);
 }
-
 
 TEST(EngineComputeRoadTest, StepLabelsAndProgress)
 {
