@@ -5,19 +5,23 @@
 // road (panelo2-run) computes the same scenario before and after, and the three pattern tables of
 // both are compared.
 //
-//   panelo2-window [--runs K] [--cancel-latency N] [--seed S] SCENARIO.json
+//   panelo2-window [--runs K] [--cancel-latency N] [--seed S] [--discard-at P] [--scroll-rows R] SCENARIO.json
 //
 // Qt's platform is whatever it is given (QT_QPA_PLATFORM, or xcb with DISPLAY); with neither it
 // runs offscreen. The roads alternate, runner first and last, K window runs (default 1) each in a
 // fresh folder and compared with the mean of the runner runs beside it, since the machine's speed
 // drifts. A line per window run, then the medians: window_seconds (click to the list drawn),
-// list_seconds (the list built again as the compute road builds it, until drawn),
-// scroll_slowest_ms (the list scrolled a row at a time), peak_mb (the most memory the process held
-// resident, its list drawn and scrolled; the runner runs as a process of its own), runner_seconds,
-// tables, and last ratio (window / runner).
+// after_full_seconds (from the first paint of the progress window's first bar full until the list
+// is drawn), list_seconds (the list built again as the compute road builds it, until drawn),
+// scroll_slowest_ms (the list scrolled a row at a time, all of it or its first R rows), peak_mb
+// (the most memory the process held resident, its list drawn and scrolled; the runner runs as a
+// process of its own), runner_seconds, tables, and last ratio (window / runner).
 // With --cancel-latency N, Cancel is pressed N times at random moments of each window run (through
 // the X server's test extension on xcb, a posted click elsewhere), each stop question is answered
 // with キャンセル, and the last lines are the times from a press to the question on screen.
+// With --discard-at P, Cancel is pressed once the first bar shows P percent and the stop question
+// is answered いいえ (discard); no runner runs, and freed_seconds is the time from the answer until
+// the compute button's click has returned (progress window closed, main window usable again).
 // Exit codes: 0 done, 1 a failure (a road failed, or the tables differ).
 #include "app/Startup.h"
 #include "app/frmTavo.h"
@@ -52,6 +56,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <dlfcn.h>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -236,14 +241,71 @@ private:
     std::thread thread_;
 };
 
+// Watches the paints of the progress window's first bar during the search (step "計算中"): when its first bar was
+// first painted full, and with a discard percent, presses Cancel once the bar is painted at that
+// percent or more and answers the stop question いいえ.
+class BarWatch : public QObject {
+public:
+    explicit BarWatch(double discardAt) : discardAt_(discardAt)
+    {
+        clock_.start();
+        qApp->installEventFilter(this);
+    }
+    std::optional<double> fullAt, answeredAt;   // seconds since the watch began
+    int32_t keptOnAnswer = -1;                  // patterns stored when the question was answered
+
+    double now() const { return double(clock_.nsecsElapsed()) / 1e9; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint)
+            return false;
+        if (gProgress().isLoaded() && o == gProgress().ProgressBar1()) {
+            // The search's step: the clearing before it fills the bar too, with the tables cleared.
+            const ProgressBar* bar = gProgress().ProgressBar1();
+            const bool searching = gProgress().labNabi()->text() == QStringLiteral("計算中");
+            if (searching && !fullAt && bar->value() >= bar->max())
+                fullAt = now();
+            if (searching && discardAt_ > 0 && !pressed_ && bar->value() >= bar->max() * float(discardAt_ / 100)) {
+                pressed_ = true;
+                QMetaObject::invokeMethod(
+                    qApp, [] { QTest::mouseClick(gProgress().lbutCancel()->muButton(), Qt::LeftButton); },
+                    Qt::QueuedConnection);
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(o);
+                   box && pressed_ && !answeredAt && box->windowTitle() == QStringLiteral("計算中止")) {
+            QTimer::singleShot(0, box, [this, box] {
+                for (QAbstractButton* b : box->buttons())
+                    if (b->property("vbResult").toInt() == vbNo) {
+                        keptOnAnswer = gEngine().PatternNo;
+                        answeredAt = now();
+                        b->click();
+                    }
+            });
+        }
+        return false;
+    }
+
+private:
+    double discardAt_;
+    bool pressed_ = false;
+    QElapsedTimer clock_;
+};
+
 int usage()
 {
-    err(QStringLiteral("usage: panelo2-window [--runs K] [--cancel-latency N] [--seed S] SCENARIO.json"));
+    err(QStringLiteral(
+        "usage: panelo2-window [--runs K] [--cancel-latency N] [--seed S] [--discard-at P] [--scroll-rows R] "
+        "SCENARIO.json"));
     return 1;
 }
 
 struct WindowRun {
     double seconds = 0;        // click to the list drawn
+    double afterFull = 0;      // the first bar painted full to the list drawn
+    double freed = 0;          // with a discard: its answer to the click returned
+    int32_t kept = 0;          // with a discard: the patterns stored when it was answered
     double listSeconds = 0;    // the list built again, until drawn
     int frames = 0;            // scrolling row by row
     double slowestFrameMs = 0;
@@ -255,7 +317,7 @@ struct WindowRun {
 // pressed, the list timed, and the folder's pattern tables compared with the runner's output.
 // Empty after a message.
 std::optional<WindowRun> runWindow(const QJsonObject& scenario, const QString& runnerOut, CancelPresser* presser,
-                                   QString& tables)
+                                   double discardAt, int scrollRows, QString& tables)
 {
     QTemporaryDir dir;
     const QString folder = dir.path();
@@ -293,13 +355,27 @@ std::optional<WindowRun> runWindow(const QJsonObject& scenario, const QString& r
     const PaintCount listPaints([&]() -> QWidget* { return tavo.TDBList ? tavo.TDBList->viewport() : nullptr; });
     QElapsedTimer clock;
     clock.start();
+    BarWatch watch(discardAt);
     if (presser)
         presser->start();
     QTest::mouseClick(tavo.lbutCompute->muButton(), Qt::LeftButton);
     if (presser)
         presser->stop();
+    if (discardAt > 0) {
+        if (!watch.answeredAt) {
+            err(QStringLiteral("the stop question was not answered"));
+            return std::nullopt;
+        }
+        run.freed = watch.now() - *watch.answeredAt;
+        run.kept = watch.keptOnAnswer;
+        run.peakMb = residentPeakMb();
+        run.residentMb = residentNowMb();
+        closeProgram();
+        return run;
+    }
     waitForPaint(listPaints, listPaints.count);
     run.seconds = double(clock.nsecsElapsed()) / 1e9;
+    run.afterFull = watch.fullAt ? watch.now() - *watch.fullAt : -1;
     run.patterns = gEngine().PatternNo;
     if (run.patterns == 0 || tavo.TDBList->rowCount() == 0) {
         err(QStringLiteral("the window listed nothing"));
@@ -315,7 +391,7 @@ std::optional<WindowRun> runWindow(const QJsonObject& scenario, const QString& r
     QScrollBar* bar = tavo.TDBList->verticalScrollBar();
     const int step = std::max(1, tavo.TDBList->verticalHeader()->sectionSize(0));
     qint64 slowest = 0;
-    for (int v = 0; v <= bar->maximum(); v += step, ++run.frames) {
+    for (int v = 0; v <= bar->maximum() && run.frames < scrollRows; v += step, ++run.frames) {
         clock.restart();
         bar->setValue(v);
         QCoreApplication::processEvents();
@@ -341,6 +417,8 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     int runs = 1, presses = 0;
     unsigned seed = 1;
+    double discardAt = 0;
+    int scrollRows = std::numeric_limits<int>::max();
     while (args.size() >= 2 && args[0].startsWith(QStringLiteral("--"))) {
         bool ok = false;
         if (args[0] == QLatin1String("--runs"))
@@ -349,7 +427,11 @@ int main(int argc, char** argv)
             presses = args[1].toInt(&ok);
         else if (args[0] == QLatin1String("--seed"))
             seed = args[1].toUInt(&ok);
-        if (!ok || runs < 1 || presses < 0)
+        else if (args[0] == QLatin1String("--discard-at"))
+            discardAt = args[1].toDouble(&ok);
+        else if (args[0] == QLatin1String("--scroll-rows"))
+            scrollRows = args[1].toInt(&ok);
+        if (!ok || runs < 1 || presses < 0 || discardAt < 0 || discardAt > 100 || scrollRows < 0)
             return usage();
         args.remove(0, 2);
     }
@@ -368,11 +450,32 @@ int main(int argc, char** argv)
     }
     SetupUi();
     out(QStringLiteral("platform ") + QGuiApplication::platformName());
+    if (discardAt > 0) {
+        std::vector<double> freed;
+        double peak = 0;
+        for (int i = 0; i < runs; ++i) {
+            QString unused;
+            const std::optional<WindowRun> w =
+                runWindow(doc.object(), QString(), nullptr, discardAt, scrollRows, unused);
+            if (!w)
+                return 1;
+            freed.push_back(w->freed);
+            peak = std::max(peak, w->peakMb);
+            out(QStringLiteral("run %1: discarded at %2 patterns, freed %3 s after the answer, peak %4 MB")
+                    .arg(i + 1)
+                    .arg(w->kept)
+                    .arg(seconds(w->freed))
+                    .arg(w->peakMb, 0, 'f', 0));
+        }
+        out(QStringLiteral("freed_seconds ") + seconds(median(freed)));
+        out(QStringLiteral("peak_mb %1").arg(peak, 0, 'f', 0));
+        return 0;
+    }
 
     // runner, window, runner, window, ..., runner: each window run against the runs beside it.
     QTemporaryDir runnerDir;
     const QString runnerOut = runnerDir.filePath(QStringLiteral("runner.mdb"));
-    std::vector<double> runner{0}, window, ratio, list;
+    std::vector<double> runner{0}, window, ratio, list, afterFull;
     std::optional<double> first = runRunner({scenarioPath, runnerOut});
     if (!first)
         return 1;
@@ -387,7 +490,8 @@ int main(int argc, char** argv)
         if (presses > 0)
             presser.emplace(presses, runner.back(), seed + unsigned(i));
         QString tables;
-        const std::optional<WindowRun> w = runWindow(doc.object(), runnerOut, presser ? &*presser : nullptr, tables);
+        const std::optional<WindowRun> w =
+            runWindow(doc.object(), runnerOut, presser ? &*presser : nullptr, 0, scrollRows, tables);
         if (!w)
             return 1;
         const std::optional<double> after = runRunner({scenarioPath, runnerOut});
@@ -398,14 +502,16 @@ int main(int argc, char** argv)
         window.push_back(w->seconds);
         ratio.push_back(w->seconds / beside);
         list.push_back(w->listSeconds);
+        afterFull.push_back(w->afterFull);
         slowestFrame = std::max(slowestFrame, w->slowestFrameMs);
         peak = std::max(peak, w->peakMb);
         identical = identical && tables.isEmpty();
-        out(QStringLiteral("run %1: patterns %2, window %3 s, runner %4 s, ratio %5, list %6 s, %7 frames scrolled, "
-                           "slowest %8 ms, peak %9 MB, resident %10 MB, tables %11")
+        out(QStringLiteral(
+                "run %1: patterns %2, window %3 s, after the full bar %4 s, runner %5 s, ratio %6, list %7 s, "
+                "%8 frames scrolled, slowest %9 ms, peak %10 MB, resident %11 MB, tables %12")
                 .arg(i + 1)
                 .arg(w->patterns)
-                .arg(seconds(w->seconds), seconds(beside))
+                .arg(seconds(w->seconds), seconds(w->afterFull), seconds(beside))
                 .arg(ratio.back(), 0, 'f', 2)
                 .arg(seconds(w->listSeconds))
                 .arg(w->frames)
@@ -423,6 +529,7 @@ int main(int argc, char** argv)
         }
     }
     out(QStringLiteral("window_seconds ") + seconds(median(window)));
+    out(QStringLiteral("after_full_seconds ") + seconds(median(afterFull)));
     out(QStringLiteral("list_seconds ") + seconds(median(list)));
     out(QStringLiteral("scroll_slowest_ms %1").arg(slowestFrame, 0, 'f', 1));
     out(QStringLiteral("peak_mb %1").arg(peak, 0, 'f', 0));

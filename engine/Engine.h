@@ -25,7 +25,9 @@
 //                                                   the search fail at once (StoreFailed)
 //   Compute                  ComputePipeline.cpp
 //     SearchPaternMax        RunCount.cpp           CombinationCount         false: Overflow
-//     CreatePatern           Search.cpp             per combination of order and rotation:
+//     CreatePatern           Search.cpp             per combination of order and rotation (from
+//                                                   kLayoutThreadFrom pieces on, laid out on a
+//                                                   thread of their own, stored here: LayoutThread.cpp):
 //       LayoutRun            LayoutRun.cpp          sheet after sheet, each in these steps:
 //         keySheetState      LayoutRun.cpp            the state the sheet starts in, the memo's key
 //         replaySheet        LayoutRun.cpp            a state seen before: the sheet from the memo
@@ -64,6 +66,7 @@
 #include <vector>
 
 class PatternStore;
+struct LayoutRows;
 
 // Why the compute road ended, recorded beside the message box each end shows (Engine::stopReason()).
 enum class StopReason {
@@ -82,19 +85,13 @@ enum class StopReason {
 // The name of a stop reason in the outcome of a scenario ("done", "invalid input", …).
 QString StopReasonName(StopReason reason);
 
-class Engine {
-public:
-    Engine();
-    ~Engine();
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
-
-    // --- connections ---
-    void SetHost(EngineHost* host) { host_ = host; }
-    void SetProgress(EngineProgress* progress);           // nullptr: no progress window
-    void SetStore(PatternStore* store) { store_ = store; } // nullptr: the working database
-    // How often a run lets window events run (kPumpInterval; 0: after every piece).
-    void SetPumpInterval(std::chrono::milliseconds interval) { pumpPacer_.setInterval(interval); }
+// What a layout reads and changes: the tables, the queues and state of one computation, the
+// settings and the sheet being filled. A search that lays out on a thread of its own gives that
+// thread a copy of it and takes the copy back at the end.
+struct EngineData {
+    // A search that lays out fewer pieces gains nothing from a second thread: it ends within a
+    // tenth of a second.
+    static constexpr int64_t kLayoutThreadFrom = int64_t(1) << 16;
 
     // --- tables (indexed by 母材番号 and 部材番号 from 1; element 0 unused) ---
     std::vector<StockRec> StockTbl;
@@ -122,12 +119,32 @@ public:
     // the layouts are the same either way.
     bool UseSheetMemo = true;
     size_t SheetMemoBytes = SheetMemo::kDefaultBytes;         // the most memory it holds
-    int64_t SheetMemoHits() const { return memo_.hits(); }   // sheets the last search took from it
+    // A search that lays out at least this many pieces (CombinationCount x PiecePartTotal) lays
+    // them out on a thread of its own while this one stores them (the same rows in the same order);
+    // a smaller one runs on this thread alone.
+    int64_t LayoutThreadFrom = kLayoutThreadFrom;
 
     // --- the sheet being filled ---
     LayoutSheet Grid;
     std::vector<int16_t> CandX, CandY;   // candidate corners (index 0 unused), ascending
     std::vector<int32_t> SlitX, SlitY;   // strip boundaries (index 0 unused), in creation order
+};
+
+class Engine : public EngineData {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- connections ---
+    void SetHost(EngineHost* host) { host_ = host; }
+    void SetProgress(EngineProgress* progress);              // nullptr: no progress window
+    void SetStore(PatternStore* store) { store_ = store; }   // nullptr: the working database
+    // How often a run lets window events run (kPumpInterval; 0: after every piece).
+    void SetPumpInterval(std::chrono::milliseconds interval) { pumpPacer_.setInterval(interval); }
+
+    int64_t SheetMemoHits() const { return memoHits_; }   // sheets the last search took from its memo
 
     // --- input validation, loading and preparation ---
     bool CheckInputValue();
@@ -146,6 +163,7 @@ public:
 
     // --- search and layout ---
     bool CreatePatern();
+    enum class SearchEnd { Complete, Stopped, Failed };
     bool LayoutRun(std::vector<PiecePlacement>& placements, std::vector<SheetResult>& sheets);
     void NewSheet(int16_t stock);        // an empty sheet and fresh corner and strip lists
     bool PutTavo(int16_t across, int16_t along, int16_t& x, int16_t& y, int16_t part, int16_t kerf, int16_t stock);
@@ -173,6 +191,20 @@ private:
     void closeSheet(RunState& run, SheetResult r);    // the sheet's record, its kind counted
     SheetResult measure();               // the measures of the closed sheet in Grid
     bool continueAfterPiece();           // event pump, cancel flag, stop question
+    // Where searchLayouts hands every completed layout (false: the search ends as stopped) and
+    // asks for the next part order of 部材切取順序 0.
+    struct LayoutSink {
+        virtual ~LayoutSink() = default;
+        virtual bool take(LayoutRows& rows) = 0;
+        virtual PartLoad nextOrder() = 0;
+    };
+    // Every combination of order and rotation from the current one on, laid out (Search.cpp).
+    SearchEnd searchLayouts(LayoutSink& sink);
+    SearchEnd searchHere(PatternStore& store);        // on this thread alone (Search.cpp)
+    SearchEnd searchOnAThread(PatternStore& store);   // layouts on a thread of their own (LayoutThread.cpp)
+    // Stores a layout's rows: PatternNo becomes its number, the first bar and the list's sheet
+    // columns follow.
+    void storeLayout(PatternStore& store, const LayoutRows& rows);
     EngineHost& host();
     EngineProgress& progress() { return *progress_; }
     // The store every write of the result tables goes through: the search's, else the one
@@ -201,6 +233,8 @@ private:
     std::vector<int32_t> failedOnSheet_;
     PumpPacer pumpPacer_{kPumpInterval};
     SheetMemo memo_;                     // on only during a search
+    int64_t memoHits_ = 0;
+    bool layoutThread_ = false;          // the layout thread's copy: a stop ends its run, never asks
     mutable int64_t cornerTests_ = 0;    // corners tested, the work a memo hit saves
 };
 

@@ -18,6 +18,9 @@ int32_t SheetArea(int32_t cells, double rate, int16_t unit)
 
 bool Engine::continueAfterPiece()
 {
+    // The layout thread's run ends when the storing side stopped it (it asked the question).
+    if (layoutThread_)
+        return !progress().cancel();
     if (pumpPacer_.due()) {
         progress().pumpEvents();
         pumpPacer_.pumped();

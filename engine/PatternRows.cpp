@@ -184,3 +184,19 @@ PatternRow PatternSummary(const Engine& e, const std::vector<PatternPieceRow>& p
         row.部材切取数 += r.母材番号 != 0 && r.部材番号 != kKerfPart;
     return row;
 }
+
+void BuildLayoutRows(const Engine& e, const std::vector<PiecePlacement>& placements,
+                     const std::vector<SheetResult>& sheets, LayoutRows& rows)
+{
+    rows.patternNo = e.PatternNo;
+    rows.kerf = e.KerfWidth;
+    rows.kerfColor = e.KerfColor;
+    PatternPieceRows(e, placements, rows.pieces);
+    PatternSheetRows(e, sheets, rows.sheets);
+    rows.summaryFailed = nullptr;
+    try {
+        rows.pattern = PatternSummary(e, rows.pieces, rows.sheets);
+    } catch (...) {
+        rows.summaryFailed = std::current_exception();
+    }
+}

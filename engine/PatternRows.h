@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,22 @@ struct PatternRow {
     int32_t 部材切取数 = 0;
     double 平均使用率 = 0, 平均切代率 = 0, 平均端材率 = 0, 平均余材率 = 0;
 };
+
+// Every row of one completed layout, as the pattern store is handed them.
+struct LayoutRows {
+    int32_t patternNo = 0;
+    std::vector<PatternPieceRow> pieces;
+    std::vector<PatternSheetRow> sheets;
+    PatternRow pattern;
+    // The summary could not be made (no used sheet): the store throws it where it would write the
+    // summary row, after the piece and sheet rows.
+    std::exception_ptr summaryFailed;
+    int32_t kerf = 0, kerfColor = 0;   // KerfWidth and KerfColor of the computation
+};
+
+// The rows of the layout of pattern PatternNo (rows keeps its vectors' room).
+void BuildLayoutRows(const Engine& engine, const std::vector<PiecePlacement>& placements,
+                     const std::vector<SheetResult>& sheets, LayoutRows& rows);
 
 // The value a double takes through its SQL literal (15 significant digits).
 double SqlDouble(double value);

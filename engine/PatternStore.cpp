@@ -10,16 +10,14 @@
 
 namespace {
 constexpr qint64 kBatchMilliseconds = 500;
-// The pattern tables' indexes over their rows, about (B1: 30 MB over 128 MB): what End builds.
-constexpr double kIndexShare = 0.3;
 // The rows per statement of the piece row statements, largest first: a layout's rows go in as few
 // statements as these sizes allow, in order.
 constexpr int kPieceRowsPerStatement[] = {64, 8, 1};
 
 // The pattern tables' indexes, as schema/working.sql creates them. They are named here, not read
-// back from the database, so that a search killed while they were dropped leaves nothing lost:
-// start-up, the list and the detail window build every one that is missing
-// (RestorePatternIndexes), as does the next search that ends.
+// back from the database, so that one missing from a file (an older program dropped them while a
+// search ran, and was killed) is found: start-up, the list, the detail window and the next search
+// build every one that is missing (RestorePatternIndexes).
 struct PatternIndex {
     QString name, sql;
 };
@@ -42,8 +40,7 @@ std::vector<const PatternIndex*> missingIndexes(Database& db)
     return missing;
 }
 
-// Builds the indexes in a transaction of their own (a savepoint inside an open batch); a failure
-// undoes the building alone and is thrown.
+// Builds the indexes in a transaction of their own; a failure undoes the building and is thrown.
 void buildIndexes(const std::vector<const PatternIndex*>& indexes)
 {
     // One thread sorts the keys: with pages of 32 KiB, SQLite's helper threads build no faster and
@@ -67,12 +64,9 @@ void buildIndexes(const std::vector<const PatternIndex*>& indexes)
 // The result tables in the order Clear empties them (kResultTables); Discard empties the first two.
 const QString kResultTableNames[] = {QStringLiteral("パターンリスト"), QStringLiteral("パターン"),
                                      QStringLiteral("パターン部材"), QStringLiteral("パターン母材")};
+const QString& kPieceTable = kResultTableNames[2];
+const QString& kSheetTable = kResultTableNames[3];
 static_assert(std::size(kResultTableNames) == PatternStore::kResultTables);
-
-QString quotedName(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
 }
 
 void PatternStore::Clear(const std::function<void(int)>& cleared)
@@ -111,24 +105,15 @@ SqlitePatternStore::~SqlitePatternStore()
     }
 }
 
-void SqlitePatternStore::Begin()
+void SqlitePatternStore::Begin(int64_t layouts)
 {
+    // The indexes stay up to date while the rows go in, so that nothing is left to build after the
+    // last layout nor after a stop. One lost by an earlier program killed while they were dropped
+    // is built first, over tables that a computation has just emptied.
+    RestorePatternIndexes();
     prepare();
-    checkIndexes_ = true;
-    room_ = DiskGrowth(gDao().CurrentDB()->path(), gDao().CurrentDB()->fileSpace(), kIndexShare);
-    // Empty pattern tables are filled without their indexes, which End builds again from their own
-    // definitions: one build over all rows costs less than keeping them up to date row by row.
-    // Nothing reads the tables meanwhile (a stop answered Yes or No ends the search first). The
-    // indexes go in the first batch and come back in the last, so this costs no commit of its own.
-    Database& db = *gDao().CurrentDB();
-    Recordset counts = db.openRecordset(QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM パターン LIMIT 1)) + "
-                                                       "(SELECT COUNT(*) FROM (SELECT 1 FROM パターン母材 LIMIT 1)) + "
-                                                       "(SELECT COUNT(*) FROM (SELECT 1 FROM パターン部材 LIMIT 1))"));
-    if (counts.field(0).intValue() != 0)
-        return;
-    openBatch();
-    for (const PatternIndex& index : kPatternIndexes)
-        db.execute(QStringLiteral("DROP INDEX IF EXISTS ") + quotedName(index.name));
+    layouts_ = std::max<int64_t>(layouts, 1);
+    room_ = DiskGrowth(gDao().CurrentDB()->path(), gDao().CurrentDB()->fileSpace());
 }
 
 void SqlitePatternStore::openBatch()
@@ -158,43 +143,42 @@ void SqlitePatternStore::prepare()
     prepared_ = true;
 }
 
-void SqlitePatternStore::Store(const Engine& e, const std::vector<PiecePlacement>& placements,
-                               const std::vector<SheetResult>& sheets)
+void SqlitePatternStore::Store(const LayoutRows& rows)
 {
     if (!prepared_)
         prepare();
-    cDao& dao = gDao();
     if (!batchOpen_)
         openBatch();
-    bool stepOpen = false;
-    auto beginStep = [&] {
-        dao.BeginTrans();
-        stepOpen = true;
-    };
-    auto commitStep = [&] {
-        dao.CommitTrans();
-        stepOpen = false;
+    // A failing step is undone alone: SQLite undoes its failing statement, and the rows its
+    // statements before wrote (rowids from undoFrom on, as the rows of a table are numbered in the
+    // order they go in) are deleted; the steps before it stay. No savepoint is needed, whose copy of
+    // every page a step changes would cost a sixth of the storing.
+    const QString* undoTable = nullptr;   // the step's table, once a statement of it went in
+    int64_t undoFrom = 0;
+    auto wrote = [&](const QString& table, const Statement& st, int rows) {
+        if (!undoTable) {
+            undoTable = &table;
+            undoFrom = st.lastInsertRowid() - rows + 1;
+        }
     };
     try {
-        PatternPieceRows(e, placements, pieceRows_);
-        beginStep();
-        for (size_t next = 0, k = 0; next < pieceRows_.size();) {
-            while (pieceRows_.size() - next < size_t(kPieceRowsPerStatement[k]))
+        const std::vector<PatternPieceRow>& pieces = rows.pieces;
+        for (size_t next = 0, k = 0; next < pieces.size();) {
+            while (pieces.size() - next < size_t(kPieceRowsPerStatement[k]))
                 ++k;
             Statement& st = pieces_[k];
             int i = 1;
             for (int n = 0; n < kPieceRowsPerStatement[k]; ++n) {
-                const PatternPieceRow& r = pieceRows_[next++];
+                const PatternPieceRow& r = pieces[next++];
                 for (int64_t v : {r.パターン番号, r.連番, r.部材番号, r.母材番号, r.枝番, r.開始横, r.開始縦, r.終了横, r.終了縦, r.色})
                     st.bind(i++, v);
             }
             st.execute();
+            wrote(kPieceTable, st, kPieceRowsPerStatement[k]);
         }
-        commitStep();
+        undoTable = nullptr;
 
-        PatternSheetRows(e, sheets, sheetRows_);
-        beginStep();
-        for (const PatternSheetRow& r : sheetRows_) {
+        for (const PatternSheetRow& r : rows.sheets) {
             int i = 1;
             for (int64_t v : {r.パターン番号, r.連番, r.母材番号, r.枝番, r.最大平方, r.平方数, r.使用面積})
                 sheet_.bind(i++, v);
@@ -206,11 +190,13 @@ void SqlitePatternStore::Store(const Engine& e, const std::vector<PiecePlacement
             sheet_.bind(i++, int64_t(r.余材面積));
             sheet_.bind(i++, r.余材率);
             sheet_.execute();
+            wrote(kSheetTable, sheet_, 1);
         }
-        commitStep();
+        undoTable = nullptr;
 
-        beginStep();
-        const PatternRow p = PatternSummary(e, pieceRows_, sheetRows_);
+        if (rows.summaryFailed)
+            std::rethrow_exception(rows.summaryFailed);
+        const PatternRow& p = rows.pattern;
         pattern_.bind(1, int64_t(p.パターン番号));
         pattern_.bind(2, std::string_view(p.パターン種別));
         pattern_.bind(3, std::string_view(p.優先順位));
@@ -221,11 +207,11 @@ void SqlitePatternStore::Store(const Engine& e, const std::vector<PiecePlacement
         pattern_.bind(8, p.平均端材率);
         pattern_.bind(9, p.平均余材率);
         pattern_.execute();
-        commitStep();
     } catch (...) {
-        if (stepOpen) {
+        if (undoTable) {
             try {
-                dao.RollbackTrans();
+                gDao().CurrentDB()->execute(QStringLiteral("DELETE FROM ") + *undoTable +
+                                            QStringLiteral(" WHERE rowid >= ") + QString::number(undoFrom));
             } catch (...) {
             }
         }
@@ -235,7 +221,7 @@ void SqlitePatternStore::Store(const Engine& e, const std::vector<PiecePlacement
         }
         throw;
     }
-    room_.check([] { return gDao().CurrentDB()->fileSpace(); }, double(e.PatternNo) / std::max(e.CombinationCount, 1));
+    room_.check([] { return gDao().CurrentDB()->fileSpace(); }, double(rows.pattern.パターン番号) / layouts_);
     if (batchClock_.elapsed() >= kBatchMilliseconds)
         Flush();
 }
@@ -259,35 +245,12 @@ void SqlitePatternStore::Flush()
 
 void SqlitePatternStore::End()
 {
-    if (checkIndexes_)
-        restoreIndexes();
     Flush();
     for (Statement& st : pieces_)
         st = Statement();
     sheet_ = Statement();
     pattern_ = Statement();
     prepared_ = false;
-}
-
-void SqlitePatternStore::restoreIndexes()
-{
-    // Those still there (never dropped, or a batch undone with its drops) stay as they are.
-    const std::vector<const PatternIndex*> missing = missingIndexes(*gDao().CurrentDB());
-    if (!missing.empty()) {
-        if (!batchOpen_)
-            openBatch();
-        try {
-            buildIndexes(missing);
-        } catch (...) {
-            // The rows stored stay: only the building is undone.
-            try {
-                Flush();
-            } catch (...) {
-            }
-            throw;
-        }
-    }
-    checkIndexes_ = false;
 }
 
 bool PatternIndexesMissing() { return !missingIndexes(*gDao().CurrentDB()).empty(); }
@@ -314,21 +277,20 @@ void MemoryPatternStore::Discard()
         p.discarded = true;
 }
 
-void MemoryPatternStore::Store(const Engine& e, const std::vector<PiecePlacement>& placements,
-                               const std::vector<SheetResult>& sheetResults)
+void MemoryPatternStore::Store(const LayoutRows& rows)
 {
-    PatternPieceRows(e, placements, pieceRows_);
-    PatternSheetRows(e, sheetResults, sheetRows_);
-    PatternRow row = PatternSummary(e, pieceRows_, sheetRows_);
-    const std::string* signature = &*signatures_.insert(std::move(row.パターン種別)).first;
-    std::string().swap(row.パターン種別);   // frees it (an assignment would keep its buffer)
-    patterns_.push_back({pieces_.size(), sheets_.size(), e.KerfWidth, e.KerfColor, std::move(row), signature});
+    if (rows.summaryFailed)
+        std::rethrow_exception(rows.summaryFailed);
+    PatternRow row = rows.pattern;
+    std::string().swap(row.パターン種別);   // kept once in signatures_ (clear() would keep its buffer)
+    const std::string* signature = &*signatures_.insert(rows.pattern.パターン種別).first;
+    patterns_.push_back({pieces_.size(), sheets_.size(), rows.kerf, rows.kerfColor, std::move(row), signature});
     // Piece and kerf rows are told apart by 部材番号 when there is kerf; without kerf there is none.
-    for (const PatternPieceRow& r : pieceRows_)
-        if (r.部材番号 != kKerfPart || e.KerfWidth == 0)
+    for (const PatternPieceRow& r : rows.pieces)
+        if (r.部材番号 != kKerfPart || rows.kerf == 0)
             pieces_.push_back({int16_t(r.連番), int16_t(r.部材番号), int16_t(r.母材番号), int16_t(r.枝番),
                                int16_t(r.開始横), int16_t(r.開始縦), int16_t(r.終了横), int16_t(r.終了縦), r.色});
-    sheets_.insert(sheets_.end(), sheetRows_.begin(), sheetRows_.end());
+    sheets_.insert(sheets_.end(), rows.sheets.begin(), rows.sheets.end());
 }
 
 MemoryPatternStore::Rows MemoryPatternStore::rows(size_t index) const

@@ -4,10 +4,10 @@
 // パターン部材); the memory store keeps the pattern rows in memory, the null store drops them (the
 // benchmark runner's --store memory and null).
 //
-// Store writes one layout in three steps, in this order: its パターン部材 rows, its パターン母材 rows,
-// its パターン row. A failing step is undone alone (steps done before it stay) and the failure
-// is thrown to the search. Clear empties the result tables before a computation; Discard drops the
-// patterns of a search the user stopped without keeping them.
+// Store writes the rows of one layout (PatternRows.h) in three steps, in this order: its パターン部材
+// rows, its パターン母材 rows, its パターン row. A failing step is undone alone (steps done before it
+// stay) and the failure is thrown to the search. Clear empties the result tables before a
+// computation; Discard drops the patterns of a search the user stopped without keeping them.
 #include "engine/PatternRows.h"
 #include "platform/core/Database.h"
 #include "platform/core/DiskSpace.h"
@@ -19,8 +19,6 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-class Engine;
 
 class PatternStore {
 public:
@@ -34,45 +32,39 @@ public:
     // The patterns are discarded: パターンリスト and パターン emptied, each even when the other failed
     // (the first failure is thrown after both), the piece and sheet rows left as they are.
     virtual void Discard() {}
-    virtual void Begin() {}                  // the search starts
-    virtual void Store(const Engine& engine, const std::vector<PiecePlacement>& placements,
-                       const std::vector<SheetResult>& sheets) = 0;
+    virtual void Begin(int64_t layouts) {}   // the search starts; it stores at most `layouts`
+    virtual void Store(const LayoutRows& rows) = 0;
     virtual void Flush() {}                  // make what is stored so far durable
     virtual void End() {}                    // the search ended (flushes)
 };
 
-// Each step is a savepoint inside a batch transaction; the batch is committed at least every half
-// second, on Flush (before the stop question), at the end, and after a failing step was undone.
-// Begin drops the indexes of empty pattern tables; End builds every one that is missing (in the
-// last batch), also one lost by an earlier search that was killed. Store throws (a DbError naming
-// the cause, DiskSpace.h) once the rows still to come at the rate so far, with the indexes End
-// builds, would not leave the disk's reserve free: the search ends early, not on a full disk.
+// The steps go into a batch transaction, committed at least every half second, on Flush (before the
+// stop question), at the end, and after a failing step was undone.
+// The tables' indexes are kept up to date by every insert; Begin builds any that a file lacks.
+// Store throws (a DbError naming the cause, DiskSpace.h) once the rows still to come at the rate
+// so far would not leave the disk's reserve free: the search ends early, not on a full disk.
 class SqlitePatternStore : public PatternStore {
 public:
     ~SqlitePatternStore() override;
     void Clear(const std::function<void(int)>& cleared) override;
     void Discard() override;
-    void Begin() override;
-    void Store(const Engine& engine, const std::vector<PiecePlacement>& placements,
-               const std::vector<SheetResult>& sheets) override;
+    void Begin(int64_t layouts) override;
+    void Store(const LayoutRows& rows) override;
     void Flush() override;
     void End() override;
 
 private:
     void prepare();
     void openBatch();
-    void restoreIndexes();
     // Piece rows go in statements of several rows each (kPieceRowsPerStatement in the .cpp):
     // the cost of a statement's step is paid per statement, not per row.
     std::array<Statement, 3> pieces_;
     Statement sheet_, pattern_;
     bool prepared_ = false;
     bool batchOpen_ = false;
-    bool checkIndexes_ = false;   // Begin ran: End makes sure every index is there
     QElapsedTimer batchClock_;
     DiskGrowth room_;   // checked after every layout (it looks every 50 ms): the search ends before the disk is full
-    std::vector<PatternPieceRow> pieceRows_;
-    std::vector<PatternSheetRow> sheetRows_;
+    int64_t layouts_ = 1;   // the layouts the search may store (Begin)
 };
 
 // Builds the same rows and keeps them compactly: a piece row in 16-bit fields and without its kerf
@@ -82,8 +74,7 @@ class MemoryPatternStore : public PatternStore {
 public:
     void Clear(const std::function<void(int)>& cleared) override;
     void Discard() override;
-    void Store(const Engine& engine, const std::vector<PiecePlacement>& placements,
-               const std::vector<SheetResult>& sheets) override;
+    void Store(const LayoutRows& rows) override;
     size_t size() const { return patterns_.size(); }
     struct Rows {
         std::vector<PatternPieceRow> pieces;
@@ -110,19 +101,17 @@ private:
     std::vector<Piece> pieces_;
     std::vector<PatternSheetRow> sheets_;
     std::vector<Pattern> patterns_;
-    std::vector<PatternPieceRow> pieceRows_;
-    std::vector<PatternSheetRow> sheetRows_;
 };
 
-// The indexes of the working database's pattern tables that a search killed, or failed on a full
-// disk, while they were dropped left missing: whether there are any, and every one built again in
-// a transaction of its own (nothing when none is missing). Both throw DbError; a failed build
-// builds nothing.
+// The indexes of the working database's pattern tables that a file lacks (an older program dropped
+// them while a search ran and was killed, or failed on a full disk): whether there are any, and
+// every one built again in a transaction of its own (nothing when none is missing). Both throw
+// DbError; a failed build builds nothing.
 bool PatternIndexesMissing();
 void RestorePatternIndexes();
 
 // Keeps nothing: Clear reports every table emptied, Discard has nothing to drop.
 class NullPatternStore : public PatternStore {
 public:
-    void Store(const Engine&, const std::vector<PiecePlacement>&, const std::vector<SheetResult>&) override {}
+    void Store(const LayoutRows&) override {}
 };

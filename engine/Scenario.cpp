@@ -166,7 +166,7 @@ QString ReadScenarioFile(const QString& path, QJsonObject& scenario)
     return QString();
 }
 
-ScenarioOutcome RunScenario(const QJsonObject& scenario, PatternStore* store, bool sheetMemo)
+ScenarioOutcome RunScenario(const QJsonObject& scenario, PatternStore* store, bool sheetMemo, int64_t layoutThreadFrom)
 {
     ScenarioOutcome outcome;
     outcome.invalid = WriteScenarioInput(scenario, &outcome.badNumber);
@@ -181,6 +181,7 @@ ScenarioOutcome RunScenario(const QJsonObject& scenario, PatternStore* store, bo
     engine.SetStore(store);
     engine.Settings = ReadSystemSettings();
     engine.UseSheetMemo = sheetMemo;
+    engine.LayoutThreadFrom = layoutThreadFrom;
 
     QElapsedTimer clock;
     clock.start();

@@ -31,9 +31,11 @@ struct ScenarioOutcome {
 // Writes the scenario into the connected working database and runs the compute road on it as the
 // compute button does (CheckInputValue, BeforeCompute, Compute; the next only after a step returned
 // true) with a headless host and progress and the settings of システム設定: the patterns go through
-// store (nullptr: the working database), with or without the sheet memo. The message boxes go to
+// store (nullptr: the working database), with or without the sheet memo, laid out on a thread of
+// their own from layoutThreadFrom pieces on (Engine::LayoutThreadFrom). The message boxes go to
 // the handler the caller has set.
-ScenarioOutcome RunScenario(const QJsonObject& scenario, PatternStore* store, bool sheetMemo = true);
+ScenarioOutcome RunScenario(const QJsonObject& scenario, PatternStore* store, bool sheetMemo = true,
+                            int64_t layoutThreadFrom = EngineData::kLayoutThreadFrom);
 
 // Replaces 母材, 部材 and 設定 of the connected working database with the scenario's rows (numbered
 // 1..n in order) and sets the columns of システム設定 it names. Returns the empty text, or what is

@@ -1,6 +1,7 @@
 // The search: one layout per combination of piece order and rotation state, each stored as a
 // numbered pattern; the rotation odometers step fastest, then the piece order.
 #include "engine/Engine.h"
+#include "engine/PatternRows.h"
 #include "engine/PatternStore.h"
 #include "engine/PieceOrder.h"
 #include "engine/VbMath.h"
@@ -11,13 +12,13 @@
 namespace {
 // Sheets are addressed by 連番, which also counts a sheet that received nothing: the pattern
 // list needs the 連番 of the last used sheet, not the number of used sheets.
-int16_t lastUsedSheet(const std::vector<SheetResult>& sheets)
+int16_t lastUsedSheet(const std::vector<PatternSheetRow>& sheets)
 {
-    int16_t last = 0;
-    for (size_t s = 1; s < sheets.size(); ++s)
-        if (sheets[s].使用面積 != 0)
-            last = std::max(last, sheets[s].連番);
-    return last;
+    int32_t last = 0;
+    for (const PatternSheetRow& s : sheets)
+        if (s.使用面積 != 0)
+            last = std::max(last, s.連番);
+    return int16_t(last);
 }
 }
 
@@ -28,79 +29,31 @@ bool Engine::CreatePatern()
     PatternStore* store = &patternStore(ownStore);
     activeStore_ = store;
     stop_ = StopReason::Running;
-    memo_.Start(UseSheetMemo, SheetMemoBytes);
+    memoHits_ = 0;
     bool result = false;
     bool stopped = false;
-    // The store's end builds the pattern tables' indexes over every row, a second or more on a
-    // large run: the windows keep drawing meanwhile (the layouts are done, so Cancel asks nothing).
-    auto endStore = [&] {
-        WhileStatementsRun pump(kPumpInterval, [this] {
-            if (pumpPacer_.due()) {
-                progress().pumpEvents();
-                pumpPacer_.pumped();
-            }
-        });
-        store->End();
-    };
     try {
         storeCall([&] {
             // Rows a failed emptying left would mix with this search's.
             if (!resultsCleared_)
                 throw EngineError(QStringLiteral("結果の表が空になっていないため、計算できません。"));
-            store->Begin();
+            store->Begin(CombinationCount);
         });
-        const std::vector<int16_t> firstOrder = PieceQueue;
         progress().updateProgress1(0);
-        std::vector<PiecePlacement> placements;
-        std::vector<SheetResult> sheets;
-        for (;;) {
-            if (!LayoutRun(placements, sheets)) {
-                stopped = true;          // the interrupted layout is not stored
-                result = true;
-                break;
-            }
-            progress().updateProgress2(PiecePartTotal);
-            ++PatternNo;
-            progress().updateProgress1(PatternNo);
-            storeCall([&] { store->Store(*this, placements, sheets); });
-            const int16_t last = lastUsedSheet(sheets);
-            if (last > ListSheetColumns)
-                ListSheetColumns = std::min(last, Settings.DisplaySheets);
-
-            int16_t r = Settings.RotationMode == kRotationPanelo ? ReRevolution2() : ReRevolution();
-            if (Settings.RotationMode == kRotationPanelo && r == 1)
-                r = ReRevolution();
-            if (r == -1)
-                break;
-            if (r == 0)
-                continue;
-            // Every rotation state of this order was tried: the next order.
-            if (Settings.CutOrder == kOrderGiven) {
-                const PartLoad load = LoadPartOrder(true);
-                if (load == PartLoad::Loaded)
-                    continue;
-                result = load == PartLoad::NoFurtherOrder;
-                break;
-            }
-            // An order step that fails would repeat the same order for ever.
-            if (!ReOrder(PieceQueue, Settings.CutOrder))
-                break;
-            if (std::equal(PieceQueue.begin() + 1, PieceQueue.end(), firstOrder.begin() + 1, firstOrder.end())) {
-                result = true;
-                break;
-            }
-        }
-        storeCall(endStore);
+        const bool onAThread = int64_t(CombinationCount) * PiecePartTotal >= LayoutThreadFrom;
+        const SearchEnd end = onAThread ? searchOnAThread(*store) : searchHere(*store);
+        result = end != SearchEnd::Failed;
+        stopped = end == SearchEnd::Stopped;   // the interrupted layout is not stored
+        storeCall([&] { store->End(); });
     } catch (const std::exception& e) {
         SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("CreatePatern"));
         try {
-            endStore();
+            store->End();
         } catch (...) {
         }
         result = false;
     }
     activeStore_ = nullptr;
-    memo_.End();
     if (!result)
         stop_ = stop_ == StopReason::StoreFailed ? StopReason::StoreFailed : StopReason::SearchFailed;
     else if (!stopped)
@@ -109,4 +62,78 @@ bool Engine::CreatePatern()
     if (!stopped)
         host().setMousePointer(0);
     return result;
+}
+
+Engine::SearchEnd Engine::searchHere(PatternStore& store)
+{
+    // Each layout stored as soon as it is laid out.
+    struct StoreNow : LayoutSink {
+        Engine& e;
+        PatternStore& store;
+        StoreNow(Engine& e, PatternStore& store) : e(e), store(store) {}
+        bool take(LayoutRows& rows) override
+        {
+            e.storeLayout(store, rows);
+            return true;
+        }
+        PartLoad nextOrder() override { return e.LoadPartOrder(true); }
+    } sink(*this, store);
+    memo_.Start(UseSheetMemo, SheetMemoBytes);
+    try {
+        const SearchEnd end = searchLayouts(sink);
+        memoHits_ = memo_.hits();
+        memo_.End();
+        return end;
+    } catch (...) {
+        memo_.End();
+        throw;
+    }
+}
+
+void Engine::storeLayout(PatternStore& store, const LayoutRows& rows)
+{
+    PatternNo = rows.patternNo;
+    storeCall([&] { store.Store(rows); });
+    // The first bar counts stored layouts: once it is full, only the list is left to build.
+    progress().updateProgress1(PatternNo);
+    const int16_t last = lastUsedSheet(rows.sheets);
+    if (last > ListSheetColumns)
+        ListSheetColumns = std::min(last, Settings.DisplaySheets);
+}
+
+Engine::SearchEnd Engine::searchLayouts(LayoutSink& sink)
+{
+    const std::vector<int16_t> firstOrder = PieceQueue;
+    std::vector<PiecePlacement> placements;
+    std::vector<SheetResult> sheets;
+    LayoutRows rows;
+    for (;;) {
+        if (!LayoutRun(placements, sheets))
+            return SearchEnd::Stopped;
+        progress().updateProgress2(PiecePartTotal);
+        ++PatternNo;
+        BuildLayoutRows(*this, placements, sheets, rows);
+        if (!sink.take(rows))
+            return SearchEnd::Stopped;
+
+        int16_t r = Settings.RotationMode == kRotationPanelo ? ReRevolution2() : ReRevolution();
+        if (Settings.RotationMode == kRotationPanelo && r == 1)
+            r = ReRevolution();
+        if (r == -1)
+            return SearchEnd::Failed;
+        if (r == 0)
+            continue;
+        // Every rotation state of this order was tried: the next order.
+        if (Settings.CutOrder == kOrderGiven) {
+            const PartLoad load = sink.nextOrder();
+            if (load == PartLoad::Loaded)
+                continue;
+            return load == PartLoad::NoFurtherOrder ? SearchEnd::Complete : SearchEnd::Failed;
+        }
+        // An order step that fails would repeat the same order for ever.
+        if (!ReOrder(PieceQueue, Settings.CutOrder))
+            return SearchEnd::Failed;
+        if (std::equal(PieceQueue.begin() + 1, PieceQueue.end(), firstOrder.begin() + 1, firstOrder.end()))
+            return SearchEnd::Complete;
+    }
 }

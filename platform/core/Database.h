@@ -122,6 +122,7 @@ public:
     void bind(int index, const QString& value);
     void bind(int index, std::string_view utf8);          // a text given in UTF-8
     int execute();                                        // run to completion, reset; rows affected
+    int64_t lastInsertRowid() const;                      // the rowid of the connection's last row inserted
     bool step();                                          // true while a row is available
     Variant column(int index) const;
     // A column as SQLite holds it, without building a Variant: for scans of many rows.

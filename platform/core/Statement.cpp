@@ -48,6 +48,8 @@ int Statement::execute()
     return changes;
 }
 
+int64_t Statement::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
+
 bool Statement::step()
 {
     const int rc = dbcore::step(st_);

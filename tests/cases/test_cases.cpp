@@ -71,11 +71,14 @@ struct Store {
     std::unique_ptr<PatternStore> (*make)();
     void (*toTables)(PatternStore&);   // null for a store that writes the tables itself
     bool sheetMemo = true;             // Engine::UseSheetMemo
+    int64_t layoutThreadFrom = EngineData::kLayoutThreadFrom;   // Engine::LayoutThreadFrom
 };
 const Store kStores[] = {
     {"sqlite", [] { return std::unique_ptr<PatternStore>(new SqlitePatternStore); }, nullptr},
     {"memory", [] { return std::unique_ptr<PatternStore>(new MemoryPatternStore); }, memoryToTables},
     {"sqlite_without_sheet_memo", [] { return std::unique_ptr<PatternStore>(new SqlitePatternStore); }, nullptr, false},
+    {"sqlite_layouts_on_a_thread", [] { return std::unique_ptr<PatternStore>(new SqlitePatternStore); }, nullptr, true,
+     0},
 };
 
 // A table's rows in storage order, each value as SQLite's quote() writes it (text in apostrophes,
@@ -119,7 +122,7 @@ QString runCase(const QString& dir, const Store& store, Figures& figures)
     ScriptedMsgBox boxes;
     boxes.allowAny();
     const std::unique_ptr<PatternStore> patterns = store.make();
-    const ScenarioOutcome run = RunScenario(scenario, patterns.get(), store.sheetMemo);
+    const ScenarioOutcome run = RunScenario(scenario, patterns.get(), store.sheetMemo, store.layoutThreadFrom);
     if (!run.invalid.isEmpty()) {
         ADD_FAILURE() << dir.toStdString() << "/scenario.json: " << run.invalid.toStdString();
         return QString();

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <sqlite3.h>
 
@@ -360,6 +361,25 @@ TEST(EnginePatternStoreTest, AFailingStepKeepsTheStepsBeforeIt)
     }
 }
 
+// A step whose later statement fails is undone whole: with kerf the 20 piece rows of a layout go in
+// by statements of 8, 8, 1, 1, 1 and 1 rows, and the third fails after 16 rows went in.
+TEST(EnginePatternStoreTest, AStepFailingAfterItsFirstStatementsIsUndoneWhole)
+{
+    std::unique_ptr<EngineOnDb> t(orderJob(1));
+    gDao().Execute(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON パターン部材 WHEN NEW.パターン番号 = 2 AND "
+                                  "(SELECT COUNT(*) FROM パターン部材 WHERE パターン番号 = 2) = 16 "
+                                  "BEGIN SELECT RAISE(ABORT, '書込み失敗'); END"),
+                   dbFailOnError);
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("処理失敗"), vbOK, QStringLiteral("計算処理に失敗しました。"));
+    EXPECT_FALSE(t->Run());
+    EXPECT_EQ(0, CountRows(QStringLiteral("パターン部材"), QStringLiteral("パターン番号 = 2")));
+    EXPECT_EQ(20, CountRows(QStringLiteral("パターン部材"), QStringLiteral("パターン番号 = 1")));
+    EXPECT_EQ(1, CountRows(QStringLiteral("パターン")));
+    EXPECT_EQ(StopReason::StoreFailed, t->engine.stopReason());
+    EXPECT_EQ(0, dbtrans::depth());
+}
+
 // The definitions of the pattern tables' indexes.
 QStringList patternIndexes()
 {
@@ -374,16 +394,17 @@ QStringList patternIndexes()
 // Counts the pattern tables' indexes after every stored layout.
 class WatchIndexes : public SqlitePatternStore {
 public:
-    void Store(const Engine& e, const std::vector<PiecePlacement>& p, const std::vector<SheetResult>& s) override
+    void Store(const LayoutRows& rows) override
     {
-        SqlitePatternStore::Store(e, p, s);
+        SqlitePatternStore::Store(rows);
         seen.push_back(int(patternIndexes().size()));
     }
     std::vector<int> seen;
 };
 
-// The store fills empty tables without their indexes and builds them again however the search ends.
-TEST(EnginePatternStoreTest, IndexesAreBuiltAgainWhenTheSearchEnds)
+// The indexes stay through the whole search, however it ends: nothing is left to build after the
+// last layout, nor after a stop or a failure.
+TEST(EnginePatternStoreTest, TheIndexesStayThroughTheSearch)
 {
     enum End { Complete, Yes, No, Failure };
     for (End end : {Complete, Yes, No, Failure}) {
@@ -404,64 +425,44 @@ TEST(EnginePatternStoreTest, IndexesAreBuiltAgainWhenTheSearchEnds)
             boxes.expect(QStringLiteral("処理失敗"), vbOK);
         }
         EXPECT_EQ(end != Failure, t->Run()) << end;
-        EXPECT_EQ(std::vector<int>(end == Complete ? 8 : end == Failure ? 4 : 3, 0), store.seen) << end;
+        EXPECT_EQ(std::vector<int>(end == Complete ? 8 : end == Failure ? 4 : 3, 3), store.seen) << end;
         EXPECT_EQ(schema, patternIndexes()) << end;
         EXPECT_EQ(0, dbtrans::depth()) << end;
     }
-    // Tables that already hold rows keep their indexes while more are added; one lost by a search
-    // that was killed while they were dropped is built again when the next one ends.
+}
+
+// One lost by an older program killed while they were dropped is built when the next search
+// begins, over the rows the tables hold.
+TEST(EnginePatternStoreTest, AMissingIndexIsBuiltWhenTheSearchBegins)
+{
     std::unique_ptr<EngineOnDb> t(orderJob());
     const QStringList schema = patternIndexes();
-    gDao().Execute(QStringLiteral("INSERT INTO パターン母材 (パターン番号) VALUES (0)"), dbFailOnError);
+    gDao().Execute(QStringLiteral("INSERT INTO パターン部材 (パターン番号) VALUES (0)"), dbFailOnError);
     gDao().Execute(QStringLiteral("DROP INDEX パターン部材_番号"), dbFailOnError);
+    ASSERT_TRUE(PatternIndexesMissing());
     SqlitePatternStore store;
-    store.Begin();
-    EXPECT_EQ(2, patternIndexes().size());
-    store.End();
+    store.Begin(1);
     EXPECT_EQ(schema, patternIndexes());
+    store.End();
+    EXPECT_FALSE(PatternIndexesMissing());
+    EXPECT_EQ(0, dbtrans::depth());
 }
 
-// A store that counts the window events run while it ends (building the indexes over every row).
-class CountPumpsAtEnd : public SqlitePatternStore {
-public:
-    explicit CountPumpsAtEnd(const HeadlessProgress& progress) : progress_(progress) {}
-    void End() override
-    {
-        const int before = progress_.pumps;
-        SqlitePatternStore::End();
-        duringEnd += progress_.pumps - before;
-    }
-    int duringEnd = 0;
-
-private:
-    const HeadlessProgress& progress_;
-};
-
-TEST(EnginePatternStoreTest, WindowEventsRunWhileTheIndexesAreBuilt)
-{
-    // 560 piece orders of 8 pieces with kerf: some 20,000 rows to index.
-    EngineOnDb t({{40, 40, 2}}, {{5, 5, 3}, {4, 4, 3}, {3, 3, 2}}, 1);
-    t.engine.Settings.CutOrder = 2;
-    t.engine.SetPumpInterval(std::chrono::milliseconds(0));
-    HeadlessProgress progress;
-    t.engine.SetProgress(&progress);
-    CountPumpsAtEnd store(progress);
-    t.engine.SetStore(&store);
-    ASSERT_TRUE(t.Run());
-    EXPECT_EQ(560, t.engine.PatternNo);
-    EXPECT_GT(store.duringEnd, 0);
-    EXPECT_EQ(3, patternIndexes().size());
-}
-
-// A store that renames the part table after the first layout: the next part order cannot load.
+// A store that renames the part table once pattern `after` is stored: the next part order cannot load.
 class RenameParts : public SqlitePatternStore {
 public:
-    void Store(const Engine& e, const std::vector<PiecePlacement>& p, const std::vector<SheetResult>& s) override
+    explicit RenameParts(int after = 1) : after_(after) {}
+    void Store(const LayoutRows& rows) override
     {
-        SqlitePatternStore::Store(e, p, s);
-        Flush();
-        gDao().Execute(QStringLiteral("ALTER TABLE 部材 RENAME TO 部材旧"), dbFailOnError);
+        SqlitePatternStore::Store(rows);
+        if (rows.patternNo == after_) {
+            Flush();
+            gDao().Execute(QStringLiteral("ALTER TABLE 部材 RENAME TO 部材旧"), dbFailOnError);
+        }
     }
+
+private:
+    int after_;
 };
 
 TEST(EngineSearchTest, AFailingPartOrderFailsTheSearch)
@@ -476,6 +477,114 @@ TEST(EngineSearchTest, AFailingPartOrderFailsTheSearch)
     EXPECT_EQ(1, CountRows(QStringLiteral("パターン")));
     EXPECT_TRUE(t.db->errLog().contains(QStringLiteral("LoadParts")));
     EXPECT_EQ(StopReason::SearchFailed, t.engine.stopReason());
+}
+
+// A search that lays out on a thread of its own ends as the search on one thread does, however it
+// ends: the same tables, pattern count, sheet columns, stop reason, boxes, error-log lines and bars.
+struct ThreadJob {
+    std::vector<StockInput> stock;
+    std::vector<PartInput> parts;
+    int kerf;
+    int cutOrder, detail, rotation;
+    int displaySheets = 5;
+};
+
+enum class Ending { Complete, Yes, No, Cancel, StoreFails, OrderFails };
+
+struct SearchOutcome {
+    bool result = false;
+    StopReason reason = StopReason::Running;
+    int32_t patterns = 0;
+    int16_t columns = 0;
+    int32_t bar1 = 0, bar2 = 0;
+    QString tables, boxes, errors;
+};
+
+SearchOutcome runSearch(const ThreadJob& job, Ending ending, bool onAThread)
+{
+    EngineOnDb t(job.stock, job.parts, job.kerf);
+    t.engine.Settings.CutOrder = int16_t(job.cutOrder);
+    t.engine.Settings.CutOrderDetail = int16_t(job.detail);
+    t.engine.Settings.RotationMode = int16_t(job.rotation);
+    t.engine.Settings.DisplaySheets = int16_t(job.displaySheets);
+    t.engine.LayoutThreadFrom = onAThread ? 0 : std::numeric_limits<int64_t>::max();
+    const bool stops = ending == Ending::Yes || ending == Ending::No || ending == Ending::Cancel;
+    StopAfter progress(t.engine, stops ? 5 : -1);
+    t.engine.SetProgress(&progress);
+    RenameParts renaming(ending == Ending::OrderFails ? 2 : -1);
+    t.engine.SetStore(&renaming);
+    if (ending == Ending::StoreFails)
+        gDao().Execute(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON パターン母材 WHEN NEW.パターン番号 = 6 "
+                                      "BEGIN SELECT RAISE(ABORT, '書込み失敗'); END"),
+                       dbFailOnError);
+    ScriptedMsgBox boxes;
+    boxes.allowAny();
+    if (stops)
+        boxes.expect(QStringLiteral("計算中止"), ending == Ending::Yes  ? vbYes
+                                                 : ending == Ending::No ? vbNo
+                                                                        : vbCancel);
+    SearchOutcome o;
+    o.result = t.Run();
+    o.reason = t.engine.stopReason();
+    o.patterns = t.engine.PatternNo;
+    o.columns = t.engine.ListSheetColumns;
+    o.bar1 = progress.value1;
+    o.bar2 = progress.value2;
+    o.tables = DumpTable(QStringLiteral("パターン")) + DumpTable(QStringLiteral("パターン母材")) +
+               DumpTable(QStringLiteral("パターン部材"));
+    for (const ShownBox& box : boxes.shown())
+        o.boxes += box.title + QLatin1Char(':') + box.text + QLatin1Char('\n');
+    for (const QString& line : t.db->errLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        o.errors += line.mid(20) + QLatin1Char('\n');   // without the time stamp
+    EXPECT_EQ(0, dbtrans::depth());
+    return o;
+}
+
+TEST(EngineLayoutThreadTest, EndsAsTheSearchOnOneThread)
+{
+    const ThreadJob jobs[] = {
+        // 部材切取順序 1 with kerf, several sheets, fewer sheet columns than sheets.
+        {{{20, 14, 4}}, {{8, 5, 3, true}, {6, 6, 2, true}, {5, 3, 3, true}}, 1, 1, 1, 0, 2},
+        // 指定順 over all four orders with the trial flags of 回転方式 1: the next order is loaded
+        // between the layouts of two orders.
+        {{{25, 18, 2}, {20, 20, 0}}, {{10, 6, 3, true}, {7, 5, 3, true}, {6, 6, 2}}, 1, 0, 15, 1},
+        // 総当り with the per-piece odometer of 回転方式 2, pieces left over.
+        {{{15, 10, 2}}, {{9, 5, 2, true}, {6, 4, 2, true}, {12, 9, 1}}, 0, 2, 1, 2},
+    };
+    for (size_t j = 0; j < std::size(jobs); ++j) {
+        for (Ending ending :
+             {Ending::Complete, Ending::Yes, Ending::No, Ending::Cancel, Ending::StoreFails, Ending::OrderFails}) {
+            if (ending == Ending::OrderFails && jobs[j].cutOrder != 0)
+                continue;
+            const std::string where = "job " + std::to_string(j) + ", ending " + std::to_string(int(ending));
+            const SearchOutcome one = runSearch(jobs[j], ending, false);
+            const SearchOutcome two = runSearch(jobs[j], ending, true);
+            EXPECT_GT(one.patterns, 0) << where;
+            EXPECT_EQ(one.result, two.result) << where;
+            EXPECT_EQ(one.reason, two.reason) << where;
+            EXPECT_EQ(one.patterns, two.patterns) << where;
+            EXPECT_EQ(one.columns, two.columns) << where;
+            EXPECT_EQ(one.bar1, two.bar1) << where;
+            EXPECT_EQ(one.bar2, two.bar2) << where;
+            EXPECT_TRUE(one.tables == two.tables) << where;
+            EXPECT_EQ(one.boxes, two.boxes) << where;
+            EXPECT_EQ(one.errors, two.errors) << where;
+        }
+    }
+}
+
+// A layout with no used sheet cannot be summed up: its piece and sheet rows stay, the search fails.
+TEST(EngineLayoutThreadTest, ALayoutWithNoUsedSheetFailsAsOnOneThread)
+{
+    const ThreadJob nothingFits{{{5, 5, 2}}, {{8, 8, 1, true}, {9, 6, 1, true}}, 0, 1, 1, 0};
+    const SearchOutcome one = runSearch(nothingFits, Ending::Complete, false);
+    const SearchOutcome two = runSearch(nothingFits, Ending::Complete, true);
+    EXPECT_FALSE(two.result);
+    EXPECT_EQ(StopReason::StoreFailed, two.reason);
+    EXPECT_EQ(1, two.patterns);
+    EXPECT_TRUE(one.tables == two.tables);
+    EXPECT_EQ(one.errors, two.errors);
+    EXPECT_EQ(one.boxes, two.boxes);
 }
 
 TEST(EngineComputeRoadTest, StepLabelsAndProgress)
