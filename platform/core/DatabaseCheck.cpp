@@ -170,14 +170,18 @@ void runCheck(FileCheck& f)
         f.state = outcome == Outcome::Sound     ? State::Sound
                   : outcome == Outcome::Damaged ? State::Damaged
                                                 : State::Unchecked;
-        f.running = false;
-        c.changed.notify_all();
+        c.changed.notify_all();   // writes waiting for the verdict go on
         if (f.state == State::Damaged && c.listener) {
+            // The check counts as running until the listener has heard of it, so that whoever
+            // waits for the checks finds the damage told.
             const auto listener = c.listener;
             const QString path = f.path, problem = f.problem;
             lock.unlock();
             listener(path, problem);
+            lock.lock();
         }
+        f.running = false;
+        c.changed.notify_all();
         return;
     }
     f.state = State::Unchecked;
