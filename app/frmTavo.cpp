@@ -6,6 +6,7 @@
 #include "app/Logo.h"
 #include "app/Startup.h"
 #include "app/SystemSettings.h"
+#include "app/WindowProgress.h"
 #include "app/frmSetting.h"
 #include "app/frmVersion.h"
 #include "engine/Engine.h"
@@ -363,8 +364,9 @@ void frmTavo::lbutCompute_Click()
             return;
         gProgress().OpenWin(*this);
         setMousePointer(vbHourglass);
+        WindowProgress progress(gProgress());
         ComputeGuard restore{*this};
-        engine.SetProgress(&gProgress());
+        engine.SetProgress(&progress);
         // A list that cannot be built is said so, as a search that fails is: never an empty list
         // without a word.
         if (engine.BeforeCompute() && engine.Compute() && !AfterCompute())
