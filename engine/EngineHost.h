@@ -1,7 +1,7 @@
 #pragma once
 // What the engine needs of the main window: the rows of the stock and part grids, the kerf panel,
 // the mouse pointer, and the list commands a stopped computation resets. The main window
-// implements it; headless runs use HeadlessHost.
+// implements it; headless runs use HeadlessHost (engine/headless/).
 #include "platform/core/Variant.h"
 
 #include <QString>
