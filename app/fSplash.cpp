@@ -28,22 +28,22 @@ void fSplash::createControls(FormWindow* w)
 
     auto* frame = NewControl<Label>(w, "labFrame", QRect(0, 0, 420, 210), QString());
     frame->setFrameShape(QFrame::Box);
-    SetBackStyle(frame, 0);
+    SetBackStyle(frame, vbTransparent);
 
     imgLogo = NewControl<QLabel>(w, "imgLogo", QRect(24, 20, 300, 56));
     imgLogo->setPixmap(PaneloLogo(imgLogo->size()));
 
     labSystem = NewControl<Label>(w, "labSystem", QRect(28, 90, 360, 28), QStringLiteral("板取り計算システム"));
     labSystem->setFont(WindowFont(true, 14));
-    SetBackStyle(labSystem, 0);
+    SetBackStyle(labSystem, vbTransparent);
 
     Label1 = NewControl<Label>(w, "Label1", QRect(30, 124, 360, 18), QStringLiteral("母材と部材から切断パターンを計算します。"));
     Label1->setFont(WindowFont());
-    SetBackStyle(Label1, 0);
+    SetBackStyle(Label1, vbTransparent);
 
     labMessage = NewControl<Label>(w, "labMessage", QRect(30, 172, 360, 18), QString());
     labMessage->setFont(WindowFont());
-    SetBackStyle(labMessage, 0);
+    SetBackStyle(labMessage, vbTransparent);
     SetForeColor(labMessage, RGBColor(0, 0, 128));
 
     if (QScreen* screen = QGuiApplication::primaryScreen())

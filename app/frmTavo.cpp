@@ -6,6 +6,7 @@
 #include "app/Logo.h"
 #include "app/Startup.h"
 #include "app/SystemSettings.h"
+#include "app/WindowProgress.h"
 #include "app/frmSetting.h"
 #include "app/frmVersion.h"
 #include "engine/Engine.h"
@@ -58,7 +59,7 @@ Label* newLabel(QWidget* parent, const char* name, const QString& text, const QR
     auto* l = NewControl<Label>(parent, name, geometry, text);
     if (bold)
         l->setFont(WindowFont(true));
-    SetBackStyle(l, 0);
+    SetBackStyle(l, vbTransparent);
     return l;
 }
 
@@ -127,11 +128,11 @@ void frmTavo::createControls(FormWindow* w)
 
     // Background bands first, so that everything else lies over them.
     labInputBackStyle = newLabel(w, "labInputBackStyle", QString(), QRect(654, 0, 346, 564));
-    SetBackStyle(labInputBackStyle, 1);
+    SetBackStyle(labInputBackStyle, vbOpaque);
     SetBackColor(labInputBackStyle, RGBColor(220, 230, 242));
     labInputBackStyle->setFrameShape(QFrame::StyledPanel);
     labButtonBackStyle = newLabel(w, "labButtonBackStyle", QString(), QRect(1, 565, 998, 34));
-    SetBackStyle(labButtonBackStyle, 1);
+    SetBackStyle(labButtonBackStyle, vbOpaque);
     SetBackColor(labButtonBackStyle, RGBColor(196, 208, 226));
     labButtonBackStyle->setFrameShape(QFrame::StyledPanel);
 
@@ -363,8 +364,9 @@ void frmTavo::lbutCompute_Click()
             return;
         gProgress().OpenWin(*this);
         setMousePointer(vbHourglass);
+        WindowProgress progress(gProgress());
         ComputeGuard restore{*this};
-        engine.SetProgress(&gProgress());
+        engine.SetProgress(&progress);
         // A list that cannot be built is said so, as a search that fails is: never an empty list
         // without a word.
         if (engine.BeforeCompute() && engine.Compute() && !AfterCompute())

@@ -14,7 +14,7 @@
 #include "bench/BenchDatabases.h"
 #include "engine/Engine.h"
 #include "engine/PatternStore.h"
-#include "engine/Scenario.h"
+#include "engine/headless/Scenario.h"
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
 #include "platform/core/AppInfo.h"

@@ -29,7 +29,7 @@
 #include "bench/BenchProgram.h"
 #include "bench/ProcessMemory.h"
 #include "engine/Engine.h"
-#include "engine/Scenario.h"
+#include "engine/headless/Scenario.h"
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
 #include "platform/core/MsgBox.h"

@@ -11,7 +11,7 @@
 //
 // The compute road. The main window's 計　算 (lbutCompute_Click, app/frmTavo.cpp) calls the three
 // steps in this order and builds the pattern list when all three return true; bench/panelo2-run
-// and tests/cases call the same three through RunScenario (Scenario.cpp). A step that returns
+// and tests/cases call the same three through RunScenario (headless/Scenario.cpp). A step that returns
 // false has shown its box (or only written the error log) and recorded why in stopReason()
 // (StopReasonName names it):
 //

@@ -1,7 +1,8 @@
 #pragma once
 // What the engine needs of the main window: the rows of the stock and part grids, the kerf panel,
 // the mouse pointer, and the list commands a stopped computation resets. The main window
-// implements it; headless runs use HeadlessHost.
+// implements it; headless runs use HeadlessHost (engine/headless/).
+#include "platform/core/MousePointer.h"
 #include "platform/core/Variant.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ public:
     virtual EngineRows& partRows() = 0;                   // the part grid (部材番号 up to 12)
     virtual int32_t kerfColor() const = 0;                // background of the kerf colour box
     virtual Variant kerfWidth() const = 0;                // value of the kerf width box (input units)
-    virtual void setMousePointer(int pointer) {}          // 0 default, 11 hourglass
+    virtual void setMousePointer(int pointer) {}          // vbDefault, vbHourglass
     virtual void disableListCommands() {}                 // the save and detail buttons
     virtual void detachPatternList() {}                   // list data source to nothing, list columns removed
 };

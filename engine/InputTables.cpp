@@ -151,7 +151,7 @@ bool Engine::SetLineWidth()
 
 void Engine::InitPatern()
 {
-    host().setMousePointer(11);
+    host().setMousePointer(vbHourglass);
     ListSheetColumns = 1;
     PatternNo = 0;
     resultsCleared_ = false;
@@ -164,5 +164,5 @@ void Engine::InitPatern()
     } catch (const std::exception& e) {
         SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("InitPatern"));
     }
-    host().setMousePointer(0);
+    host().setMousePointer(vbDefault);
 }

@@ -24,7 +24,7 @@ int16_t lastUsedSheet(const std::vector<PatternSheetRow>& sheets)
 
 bool Engine::CreatePatern()
 {
-    host().setMousePointer(11);
+    host().setMousePointer(vbHourglass);
     std::unique_ptr<PatternStore> ownStore;
     PatternStore* store = &patternStore(ownStore);
     activeStore_ = store;
@@ -60,7 +60,7 @@ bool Engine::CreatePatern()
         stop_ = StopReason::Done;
     // After a stop the compute button puts the pointer back itself.
     if (!stopped)
-        host().setMousePointer(0);
+        host().setMousePointer(vbDefault);
     return result;
 }
 

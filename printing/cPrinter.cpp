@@ -12,15 +12,21 @@
 
 namespace {
 
-// The dialog's style for a print mode: 1 print, 2 preview, any other the three buttons.
+// The dialog's style for a print mode: 1 print, 2 preview, any other the three buttons (the
+// styles of modes 3 and 4 carry bits the dialog does not know).
 int32_t dialogStyleOf(int16_t printMode)
 {
     switch (printMode) {
-    case 1: return 3;
-    case 2: return 5;
-    case 3: return 15;
-    case 4: return 63;
-    default: return 7;
+    case 1:
+        return fDlgPrint::kPrint | fDlgPrint::kCancel;
+    case 2:
+        return fDlgPrint::kPreview | fDlgPrint::kCancel;
+    case 3:
+        return 15;
+    case 4:
+        return 63;
+    default:
+        return fDlgPrint::kPreview | fDlgPrint::kPrint | fDlgPrint::kCancel;
     }
 }
 
@@ -34,7 +40,7 @@ void cPrinter::setReportPath(const QString& path) { ReportPath_ = path.isEmpty()
 
 int32_t cPrinter::PrintDialog(bool& NoDialog)
 {
-    int32_t result = 1;
+    int32_t result = fDlgPrint::kCancel;
     std::unique_ptr<fDlgPrint> dialog;
     try {
         if (!ActiveReport_ || (UsePrintTable_ && !Database_))
@@ -71,7 +77,7 @@ int32_t cPrinter::PrintDialog(bool& NoDialog)
         ActiveReport_->setCaption(ReportName_);
         ActiveReport_->setDocumentName(ReportName_);
         if (NoDialog) {
-            result = 2;
+            result = fDlgPrint::kPrint;
         } else {
             dialog = std::make_unique<fDlgPrint>();
             dialog->setDialogTitle(ReportName_ + QStringLiteral(" 印刷確認"));
@@ -80,10 +86,10 @@ int32_t cPrinter::PrintDialog(bool& NoDialog)
             dialog->setDialogStyle(dialogStyleOf(printMode));
             result = dialog->DialogShow();
         }
-        if (result == 2) {
+        if (result == fDlgPrint::kPrint) {
             ActiveReport_->Restart();
             ActiveReport_->PrintReport(false);
-        } else if (result == 4) {
+        } else if (result == fDlgPrint::kPreview) {
             ActiveReport_->Restart();
             ActiveReport_->Show(1);
         }

@@ -1,6 +1,7 @@
 #include "printing/fDlgPrint.h"
 
 #include "platform/gui/GuiSetup.h"
+#include "platform/gui/Keys.h"
 #include "platform/gui/Units.h"
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
@@ -20,9 +21,9 @@ struct ButtonKind {
     uint32_t lineColor;
 };
 constexpr std::array<ButtonKind, 3> kButtons = {{
-    {4, u"プレビュー", 4, 0x00FF00},
-    {2, u"印\u3000刷", 2, 0x0080FF},
-    {1, u"キャンセル", 1, 0x0000FF},
+    {fDlgPrint::kPreview, u"プレビュー", fDlgPrint::kPreview, 0x00FF00},
+    {fDlgPrint::kPrint, u"印\u3000刷", fDlgPrint::kPrint, 0x0080FF},
+    {fDlgPrint::kCancel, u"キャンセル", fDlgPrint::kCancel, 0x0000FF},
 }};
 
 // The dialog's own font, in which every text is measured.
@@ -184,25 +185,25 @@ void fDlgPrint::Form_Activate()
 {
     if (m_ButtonCount > 0)
         cmdButton[0]->setFocus(Qt::OtherFocusReason);
-    if ((DialogStyle & 0x100) && m_ButtonCount >= 2)
+    if ((DialogStyle & kFocusSecond) && m_ButtonCount >= 2)
         cmdButton[1]->setFocus(Qt::OtherFocusReason);
-    if ((DialogStyle & 0x200) && m_ButtonCount >= 3)
+    if ((DialogStyle & kFocusThird) && m_ButtonCount >= 3)
         cmdButton[2]->setFocus(Qt::OtherFocusReason);
 }
 
 void fDlgPrint::Form_KeyDown(int& keyCode, int&)
 {
-    if (keyCode != 27)
+    if (keyCode != vbKeyEscape)
         return;
     keyCode = 0;
-    m_Result = 1;
+    m_Result = kCancel;
     unload(vbFormCode);
 }
 
 void fDlgPrint::Form_QueryUnload(int&, int unloadMode)
 {
     if (unloadMode != vbFormCode)
-        m_Result = 1;
+        m_Result = kCancel;
 }
 
 void fDlgPrint::cmdButton_Click(int index)

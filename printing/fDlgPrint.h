@@ -17,6 +17,11 @@ class QLabel;
 class fDlgPrint : public Form {
     Q_OBJECT
 public:
+    // The buttons' codes, each also the bit of DialogStyle that shows the button, and the bits
+    // that put the first focus on the second or third button.
+    enum Button : int32_t { kCancel = 1, kPrint = 2, kPreview = 4 };
+    enum FocusBit : int32_t { kFocusSecond = 0x100, kFocusThird = 0x200 };
+
     fDlgPrint();
 
     void setDialogTitle(const QString& title) { DialogTitle = title; }
@@ -42,7 +47,7 @@ private:
 
     int16_t m_ButtonCount = 0;
     int32_t m_Result = 0;
-    int32_t DialogStyle = 7;
+    int32_t DialogStyle = kPreview | kPrint | kCancel;
     std::array<int32_t, 6> m_ReturnCode{};
     int16_t m_Margin;
     int32_t m_MaxWidth;

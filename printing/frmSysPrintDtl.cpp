@@ -242,7 +242,7 @@ void frmSysPrintDtl::SetControlLayout()
             item->SetCaption(caption);
     ctrl_->RestCaptionControl();
     ctrl_->SetCaptionBackVisible(true);
-    ctrl_->FormCaptionsColor(1);
+    ctrl_->FormCaptionsColor(kCaptionNormal);
     gApl().SetButLineColor(lbutClose, kRoleExit);
     gApl().SetButLineColor(lbutEntry, kRoleNew);
     gApl().SetButLineColor(lbutDel, kRoleDelete);
@@ -345,7 +345,7 @@ void frmSysPrintDtl::SetData(int32_t& id, bool& isDetail, int16_t& osFlag)
         skip([&] { setComboText(cmbMode, GetComboText(cmbMode, m_PrintMode)); });
         skip([&] { txtBikou->setText(b.CvtStr(field(QStringLiteral("Memo")))); });
         skip([&] { lbutDel->setEnabled(cmbReport->currentText() != kDefaultReportName); });
-        skip([&] { ctrl_->ControlItem(cmbReport)->SetStyle(3); });
+        skip([&] { ctrl_->ControlItem(cmbReport)->SetStyle(kStyleReadOnly); });
         skip([&] {
             lbutEntry->setCaption(QStringLiteral("更\u3000新"));
             gApl().SetButLineColor(lbutEntry, kRoleAdd);
@@ -361,7 +361,7 @@ void frmSysPrintDtl::SetData(int32_t& id, bool& isDetail, int16_t& osFlag)
         skip([&] { optDirect[0]->setChecked(true); });
         skip([&] { cmbMode->setCurrentIndex(0); });
         skip([&] { lbutDel->setEnabled(false); });
-        skip([&] { ctrl_->ControlItem(cmbReport)->SetStyle(4); });
+        skip([&] { ctrl_->ControlItem(cmbReport)->SetStyle(kStyleToFill); });
         skip([&] {
             lbutEntry->setCaption(QStringLiteral("追\u3000加"));
             gApl().SetButLineColor(lbutEntry, kRoleNew);

@@ -51,7 +51,7 @@ void Report::ActiveReport_ToolbarClick(const ReportTool& tool)
 
 void Report::ActiveReport_Error(int number, const QString& description, bool& cancelDisplay)
 {
-    setMousePointer(0);
+    setMousePointer(vbDefault);
     MsgBox(QStringLiteral("[Error:") + base_->CvtStr(Variant(int32_t(number))) + QStringLiteral("]  ") +
                base_->CvtStr(Variant(description)),
            vbCritical, caption());
@@ -63,7 +63,7 @@ void Report::ActiveReport_Error(int number, const QString& description, bool& ca
 
 void Report::ActiveReport_NoData()
 {
-    setMousePointer(0);
+    setMousePointer(vbDefault);
     MsgBox(QStringLiteral("印刷データがありません。"), vbInformation, caption());
     Cancel();
     if (windowState() == ddWindowMaximized)
@@ -82,11 +82,11 @@ void Report::ActiveReport_PageStart() { CenterReport(); }
 
 void Report::ActiveReport_ReportStart()
 {
-    setMousePointer(11);
+    setMousePointer(vbHourglass);
     CenterReport();
 }
 
-void Report::ActiveReport_ReportEnd() { setMousePointer(0); }
+void Report::ActiveReport_ReportEnd() { setMousePointer(vbDefault); }
 
 // Centres the page across the paper: the free width right of the rightmost control is split
 // into the left margin, the right margin becomes 0.

@@ -45,7 +45,7 @@ constexpr uint32_t kButtonRowColor = RGBColor(196, 208, 226);
 Label* newBand(QWidget* parent, const char* name, const QRect& r, uint32_t color)
 {
     auto* l = NewControl<Label>(parent, name, r, QString());
-    SetBackStyle(l, 1);
+    SetBackStyle(l, vbOpaque);
     SetBackColor(l, color);
     l->setFrameShape(QFrame::StyledPanel);
     return l;
@@ -55,7 +55,7 @@ Label* newBand(QWidget* parent, const char* name, const QRect& r, uint32_t color
 Label* newField(QWidget* parent, const char* name, const QRect& r)
 {
     auto* l = NewControl<Label>(parent, name, r, QString());
-    SetBackStyle(l, 1);
+    SetBackStyle(l, vbOpaque);
     SetBackColor(l, 0xFFFFFF);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);

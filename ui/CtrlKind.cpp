@@ -59,13 +59,13 @@ public:
     void keepDesign(const QWidget* c) override { locked_ = locked(c); }
     void applyStyle(QWidget* c, int32_t a, bool tabStop, bool enabled) const override
     {
-        if (a == 0) {
+        if (a == kStyleDefault) {
             SetTabStop(c, tabStop);
             c->setEnabled(enabled);
             setLocked(c, locked_);
         } else {
-            SetTabStop(c, a != 3 && a != 2);
-            setLocked(c, a == 3);
+            SetTabStop(c, a != kStyleReadOnly && a != kStyleNoTabStop);
+            setLocked(c, a == kStyleReadOnly);
             c->setEnabled(true);
         }
     }
@@ -203,7 +203,7 @@ public:
     void applyStyle(QWidget* c, int32_t a, bool tabStop, bool enabled) const override
     {
         LockableKind::applyStyle(c, a, tabStop, enabled);
-        static_cast<ImEdit*>(c)->setHighlightText(a == 0 ? highlight_ : a == 3 ? 0 : -1);
+        static_cast<ImEdit*>(c)->setHighlightText(a == kStyleDefault ? highlight_ : a == kStyleReadOnly ? 0 : -1);
     }
     bool isInputBox() const override { return true; }
 
@@ -270,12 +270,12 @@ class ButtonKind : public CtrlKind {
 public:
     void applyStyle(QWidget* c, int32_t a, bool tabStop, bool enabled) const override
     {
-        if (a == 0) {
+        if (a == kStyleDefault) {
             SetTabStop(c, tabStop);
             c->setEnabled(enabled);
         } else {
-            c->setEnabled(a != 3);
-            SetTabStop(c, a != 3 && a != 2);
+            c->setEnabled(a != kStyleReadOnly);
+            SetTabStop(c, a != kStyleReadOnly && a != kStyleNoTabStop);
         }
     }
 };
@@ -290,7 +290,7 @@ public:
     }
     void showFocus(cCtrls& w, bool got) const override
     {
-        const int32_t s = got ? 2 : 1;
+        const int32_t s = got ? kCaptionFocus : kCaptionNormal;
         CtrlOwner* owner = w.Owner;
         if (!owner || !owner->AllowCaptionColor())
             return;
@@ -304,8 +304,8 @@ public:
             w.ControlColor(w.Style());
         } else {                                                  // the button shows the caption colours
             if (w.CaptionBackVisible())
-                SetBackColor(c, owner->CaptionBackColor(2));
-            SetForeColor(c, owner->CaptionForeColor(2));
+                SetBackColor(c, owner->CaptionBackColor(kCaptionFocus));
+            SetForeColor(c, owner->CaptionForeColor(kCaptionFocus));
         }
     }
     bool forwardsKey(const QWidget*, bool preview, bool, int, int) const override { return !preview; }
@@ -406,7 +406,7 @@ public:
     {
         if (!TabStop(c) || !owner.AllowButtonFont())
             return;
-        if (s != 0) {
+        if (s != kStyleDefault) {
             if (StdFont* font = owner.ButtonFont(s))
                 font->ApplyTo(c);
         } else {
@@ -415,7 +415,7 @@ public:
     }
     void showFocus(cCtrls& w, bool got) const override
     {
-        w.ButtonFont(got ? 2 : 1);
+        w.ButtonFont(got ? kCaptionFocus : kCaptionNormal);
         CtrlKind::showFocus(w, got);
     }
     bool forwardsKey(const QWidget*, bool preview, bool, int keyCode, int) const override
@@ -464,7 +464,7 @@ const KindRow kKinds[] = {
 
 void CtrlKind::showFocus(cCtrls& w, bool got) const
 {
-    const int32_t s = got ? 2 : 1;
+    const int32_t s = got ? kCaptionFocus : kCaptionNormal;
     w.CaptionColor(s);
     w.CaptionFont(s);
 }

@@ -4,6 +4,7 @@
 // marks the button's role. It forwards the inner button's events under the same names; Click
 // also comes from a click on the strip and from Enter or Esc handed to it as the window's
 // default or cancel button. It is never a default or auto-default push button itself.
+#include "platform/core/ColorValues.h"
 #include "platform/gui/Controls.h"
 
 #include <QPixmap>
@@ -95,7 +96,7 @@ private:
     QPushButton* button_;
     std::array<Line, 14> lines_{};
     int appearance_ = 1;
-    uint32_t backColor_ = 0x8000000Fu;
+    uint32_t backColor_ = kSysBtnFace;
     uint32_t lineColor_ = 0xFFFF00;
     uint32_t maskColor_ = 0xC0C0C0;
     bool useMaskColor_ = false;

@@ -1,25 +1,26 @@
 #include "ui/NewFrmCtrl.h"
 
+#include "ui/cCtrls.h"
 #include "ui/cFrmCtrl.h"
 
 std::unique_ptr<cFrmCtrl> NewFrmCtrl(Form& form)
 {
     auto ctrl = std::make_unique<cFrmCtrl>();
-    ctrl->SetControlBackColor(1, 0xFFFFFF);
-    ctrl->SetControlBackColor(4, 0xC0FFFF);
-    ctrl->SetControlBackColor(3, 0x808080);
-    ctrl->SetControlBackColor(2, 0xC0C0C0);
-    ctrl->SetControlForeColor(1, 0);
-    ctrl->SetControlForeColor(4, 0);
-    ctrl->SetControlForeColor(3, 0xFFFFFF);
-    ctrl->SetControlForeColor(2, 0);
-    ctrl->SetCaptionForeColor(1, 0);
-    ctrl->SetCaptionBackColor(1, 0x8000000F);
-    ctrl->SetCaptionForeColor(2, 0x00FF00);
-    ctrl->SetCaptionBackColor(2, 0x8000000F);
+    ctrl->SetControlBackColor(kStyleNormal, 0xFFFFFF);
+    ctrl->SetControlBackColor(kStyleToFill, 0xC0FFFF);
+    ctrl->SetControlBackColor(kStyleReadOnly, 0x808080);
+    ctrl->SetControlBackColor(kStyleNoTabStop, 0xC0C0C0);
+    ctrl->SetControlForeColor(kStyleNormal, 0);
+    ctrl->SetControlForeColor(kStyleToFill, 0);
+    ctrl->SetControlForeColor(kStyleReadOnly, 0xFFFFFF);
+    ctrl->SetControlForeColor(kStyleNoTabStop, 0);
+    ctrl->SetCaptionForeColor(kCaptionNormal, 0);
+    ctrl->SetCaptionBackColor(kCaptionNormal, kSysBtnFace);
+    ctrl->SetCaptionForeColor(kCaptionFocus, 0x00FF00);
+    ctrl->SetCaptionBackColor(kCaptionFocus, kSysBtnFace);
     ctrl->CaptionFontFocus->SetSize(10);
     ctrl->CaptionFontNormal->SetSize(10);
     ctrl->ControlForm(&form);
-    ctrl->FormControlsStyle(1);
+    ctrl->FormControlsStyle(kStyleNormal);
     return ctrl;
 }

@@ -164,7 +164,7 @@ void cCtrls::GetDataDefault()
 void cCtrls::SetStyle(int32_t style)
 {
     style_ = style;
-    ApplyStyle(style == 0 ? DefaultStyle : style);
+    ApplyStyle(style == kStyleDefault ? DefaultStyle : style);
 }
 
 void cCtrls::ApplyStyle(int32_t a)
@@ -183,7 +183,7 @@ void cCtrls::ControlColor(int32_t s)
     case CtrlColours::None:
         break;
     case CtrlColours::Owner:
-        if (s == 0) {
+        if (s == kStyleDefault) {
             SetBackColor(c, savedBackColor_);
             SetForeColor(c, savedForeColor_);
         } else {
@@ -198,9 +198,9 @@ void cCtrls::ControlColor(int32_t s)
         }
         break;
     case CtrlColours::Caption:
-        if (captionBackStyle_ == 1)
-            SetBackColor(c, Owner->CaptionBackColor(1));
-        SetForeColor(c, Owner->CaptionForeColor(1));
+        if (CaptionBackVisible())
+            SetBackColor(c, Owner->CaptionBackColor(kCaptionNormal));
+        SetForeColor(c, Owner->CaptionForeColor(kCaptionNormal));
         break;
     }
 }
@@ -210,7 +210,7 @@ void cCtrls::CaptionColor(int32_t s)
     if (!Owner || !Owner->AllowCaptionColor())
         return;
     if (QLabel* label = caption_) {
-        if (s != 0) {
+        if (s != kStyleDefault) {
             SetBackColor(label, Owner->CaptionBackColor(s));
             SetForeColor(label, Owner->CaptionForeColor(s));
             label->update();
@@ -220,9 +220,9 @@ void cCtrls::CaptionColor(int32_t s)
         }
     }
     if (auto* box = static_cast<ImEdit*>(ImControl())) {
-        if (captionBackStyle_ == 1)
-            box->Caption.backColor = s != 0 ? Owner->CaptionBackColor(s) : savedCaptionBackColor_;
-        box->Caption.foreColor = s != 0 ? Owner->CaptionForeColor(s) : savedCaptionForeColor_;
+        if (CaptionBackVisible())
+            box->Caption.backColor = s != kStyleDefault ? Owner->CaptionBackColor(s) : savedCaptionBackColor_;
+        box->Caption.foreColor = s != kStyleDefault ? Owner->CaptionForeColor(s) : savedCaptionForeColor_;
     }
 }
 
@@ -231,7 +231,7 @@ void cCtrls::CaptionFont(int32_t s)
     if (!Owner || !Owner->AllowCaptionColor())
         return;
     if (QLabel* label = caption_) {
-        if (s != 0) {
+        if (s != kStyleDefault) {
             if (StdFont* font = Owner->CaptionFont(s))
                 font->ApplyTo(label);
             label->update();
@@ -240,7 +240,7 @@ void cCtrls::CaptionFont(int32_t s)
         }
     }
     if (auto* box = static_cast<ImEdit*>(ImControl())) {
-        if (s != 0) {
+        if (s != kStyleDefault) {
             if (StdFont* font = Owner->CaptionFont(s))
                 box->Caption.font = font->font();
         } else if (haveCaptionFont_) {
@@ -251,7 +251,7 @@ void cCtrls::CaptionFont(int32_t s)
 
 void cCtrls::SetCaptionBackVisible(bool visible)
 {
-    captionBackStyle_ = visible ? 1 : 0;
+    captionBackStyle_ = visible ? vbOpaque : vbTransparent;
     if (caption_)
         SetBackStyle(caption_, captionBackStyle_);
 }
@@ -285,8 +285,8 @@ void cCtrls::ErrorFocus()
 
 void cCtrls::ErrorCaption()
 {
-    CaptionColor(3);
-    CaptionFont(3);
+    CaptionColor(kCaptionError);
+    CaptionFont(kCaptionError);
 }
 
 void cCtrls::ShowRangeError()

@@ -5,11 +5,9 @@
 // caption on focus, tracks user changes, forwards keys to its owner for focus movement, and
 // answers the number box's out-of-range report. What differs by the kind of control is in
 // CtrlKind.h, one class per kind.
-//
-// Styles: 0 the state captured by GetDefault, 1 normal, 2 normal without a Tab stop (focused
-// caption), 3 read-only (error caption), any other value like 1 with the owner's colours of
-// that index.
+#include "platform/core/ColorValues.h"
 #include "platform/core/Variant.h"
+#include "platform/gui/Controls.h"
 
 #include <QFont>
 #include <QList>
@@ -25,6 +23,19 @@ class CtrlOwner;
 class QLabel;
 class QWidget;
 
+// The style numbers, which also index the owner's colour tables. A control: the state captured
+// by GetDefault, normal, normal without a Tab stop, read-only, and any other number like normal
+// with the owner's colours of that index (4: a field to fill in). A caption (and a command
+// button's font): of a control without the focus, of the focused control, of a control in error.
+enum CtrlStyle : int32_t {
+    kStyleDefault = 0,
+    kStyleNormal = 1,
+    kStyleNoTabStop = 2,
+    kStyleReadOnly = 3,
+    kStyleToFill = 4
+};
+enum CaptionStyle : int32_t { kCaptionNormal = 1, kCaptionFocus = 2, kCaptionError = 3 };
+
 class cCtrls : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +48,7 @@ public:
     // --- public fields ---
     bool Changed = false;                // the control changed since the last DataDefault or flag clear
     Variant DefaultData = Variant("");   // written back by DataDefault
-    int32_t DefaultStyle = 0;            // applied when Style is set to 0
+    int32_t DefaultStyle = kStyleDefault;   // applied when Style is set to kStyleDefault
     CtrlOwner* Owner = nullptr;          // the owning controller (not owned)
     bool AllowRangeFilter = true;        // out-of-range report: clamp through the owner
     bool AllowRangeError = false;        // out-of-range report: show the range message first
@@ -63,7 +74,7 @@ public:
     void ControlColor(int32_t style);
     void CaptionColor(int32_t style);
     void CaptionFont(int32_t style);
-    bool CaptionBackVisible() const { return captionBackStyle_ == 1; }
+    bool CaptionBackVisible() const { return captionBackStyle_ == vbOpaque; }
     void SetCaptionBackVisible(bool visible);
     void ButtonFont(int32_t style);
     int32_t CheckBoxColor() const { return checkBoxColor_; }
@@ -94,14 +105,14 @@ private:
     QPointer<QWidget> control_;
     std::unique_ptr<CtrlKind> kind_;     // null while there is no control
     QPointer<QLabel> caption_;
-    int32_t style_ = 0;
+    int32_t style_ = kStyleDefault;
     bool savedTabStop_ = true;
     bool savedEnabled_ = true;
-    uint32_t savedBackColor_ = 0x80000005u;
-    uint32_t savedForeColor_ = 0x80000008u;
-    uint32_t savedCaptionBackColor_ = 0x8000000Fu;
-    uint32_t savedCaptionForeColor_ = 0x80000008u;
-    int16_t captionBackStyle_ = 1;
+    uint32_t savedBackColor_ = kSysWindow;
+    uint32_t savedForeColor_ = kSysWindowText;
+    uint32_t savedCaptionBackColor_ = kSysBtnFace;
+    uint32_t savedCaptionForeColor_ = kSysWindowText;
+    int16_t captionBackStyle_ = vbOpaque;   // the caption label's back style
     QFont savedCaptionFont_;
     bool haveCaptionFont_ = false;
     int32_t checkBoxColor_ = 1;

@@ -33,17 +33,17 @@ cFrmCtrl::~cFrmCtrl()
 void cFrmCtrl::InitDefaults()
 {
     EnterKeyMove = true;
-    ClearKey = 115;
-    DefaultKey = 115;
+    ClearKey = vbKeyF4;
+    DefaultKey = vbKeyF4;
     const QString font = QString::fromUtf16(kFontPGothic);
     ButtonFontNormal = std::make_unique<StdFont>(font, 9, true);
     ButtonFontFocus = std::make_unique<StdFont>(font, 9, true);
     CaptionFontNormal = std::make_unique<StdFont>(font, 9, true);
     CaptionFontFocus = std::make_unique<StdFont>(font, 9, true);
-    controlBack_ = {0x80000005u, 0x80000005u, 0x80000016u, 0x80000010u, 0x0081FFFFu};
-    controlFore_ = {0x80000008u, 0x80000008u, 0x80000008u, 0x80000005u, 0x80000008u};
-    captionBack_ = {0x8000000Fu, 0x8000000Fu, 0x8000000Fu, 0x8000000Fu};
-    captionFore_ = {0x80000008u, 0x80000008u, 0x00008000u, 0x000000FFu};
+    controlBack_ = {kSysWindow, kSysWindow, kSys3DLight, kSysBtnShadow, 0x0081FFFFu};
+    controlFore_ = {kSysWindowText, kSysWindowText, kSysWindowText, kSysWindow, kSysWindowText};
+    captionBack_ = {kSysBtnFace, kSysBtnFace, kSysBtnFace, kSysBtnFace};
+    captionFore_ = {kSysWindowText, kSysWindowText, 0x00008000u, 0x000000FFu};
     allowCaptionColor_ = false;
     allowButtonFont_ = false;
     captionClickSetFocus_ = false;
@@ -275,12 +275,12 @@ void cFrmCtrl::SetCaptionForeColor(int32_t i, uint32_t c) { Entry(captionFore_, 
 
 StdFont* cFrmCtrl::CaptionFont(int32_t style) const
 {
-    return style == 2 || style == 3 ? CaptionFontFocus.get() : CaptionFontNormal.get();
+    return style == kCaptionFocus || style == kCaptionError ? CaptionFontFocus.get() : CaptionFontNormal.get();
 }
 
 StdFont* cFrmCtrl::ButtonFont(int32_t style) const
 {
-    return style == 2 || style == 3 ? ButtonFontFocus.get() : ButtonFontNormal.get();
+    return style == kCaptionFocus || style == kCaptionError ? ButtonFontFocus.get() : ButtonFontNormal.get();
 }
 
 // --- styles for all wrappers ------------------------------------------------------------------
@@ -356,7 +356,7 @@ void cFrmCtrl::SetCaptionBackVisible(bool visible)
     for (cCtrls* w : ctrls_)
         w->SetCaptionBackVisible(visible);
     for (QLabel* label : FormCaptions()) {
-        SetBackStyle(label, visible ? 1 : 0);
+        SetBackStyle(label, visible ? vbOpaque : vbTransparent);
         label->update();
     }
 }

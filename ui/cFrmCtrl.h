@@ -10,6 +10,7 @@
 //
 // Colour tables: index 0..4 for controls, 0..3 for captions (the style numbers of cCtrls).
 #include "platform/gui/Form.h"
+#include "platform/gui/Keys.h"
 #include "ui/CtrlOwner.h"
 #include "ui/StdFont.h"
 
@@ -35,8 +36,8 @@ public:
 
     // --- public fields ---
     bool EnterKeyMove = true;            // focus movement and hot keys
-    int ClearKey = 115;                  // F4: DataClear
-    int DefaultKey = 115;                // F4 as well, so by default the key clears
+    int ClearKey = vbKeyF4;              // DataClear
+    int DefaultKey = vbKeyF4;            // F4 as well, so by default the key clears
     // Shared font objects: a change of one reaches every control given it.
     std::unique_ptr<StdFont> ButtonFontNormal, ButtonFontFocus, CaptionFontNormal, CaptionFontFocus;
 

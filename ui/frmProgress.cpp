@@ -60,14 +60,14 @@ void frmProgress::createControls(FormWindow* w)
 
     nabi_ = NewControl<Label>(w, "labNabi", TwipsRect(120, 240, 1830, 180), QString());
     nabi_->setFont(WindowFont(true));
-    SetBackStyle(nabi_, 0);
+    SetBackStyle(nabi_, vbTransparent);
     nabi_->setAutoSize(true);
     nabi_->setText(QStringLiteral("しばらくお待ち下さい。"));
 
     count_ = NewControl<Label>(w, "labProgCount", TwipsRect(6120, 240, 315, 180), QString());
     count_->setFont(WindowFont(true));
     count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SetBackStyle(count_, 0);
+    SetBackStyle(count_, vbTransparent);
     count_->setAutoSize(true);
     count_->setText(QStringLiteral("0/0"));
 

@@ -2,14 +2,13 @@
 // The progress window that stands over the main window while a computation runs: a step
 // text, two bars with a percent text for the first, and Cancel, the only channel from the
 // user into the computation. While it shows, its owner is an input gate (not a Qt parent).
-// It implements what the engine needs of it (EngineProgress).
+// It knows nothing of the engine: the main window passes the engine's progress calls on to it.
 //
-// The bars move as often as the engine likes (bar 2 after every piece): each update records the
-// value at once (and refuses a bad one at once), and the window draws what is recorded at most
-// about 30 times a second when the engine lets events run, at every change of the step text, and
-// when Cancel was pressed, so the stop question stands over the exact state. Reading a bar or the
-// percent text through the accessors gives the recorded state.
-#include "engine/EngineProgress.h"
+// The bars move as often as the computation likes (bar 2 after every piece): each update
+// records the value at once (and refuses a bad one at once), and the window draws what is
+// recorded at most about 30 times a second when the computation lets events run, at every
+// change of the step text, and when Cancel was pressed, so the stop question stands over the
+// exact state. Reading a bar or the percent text through the accessors gives the recorded state.
 #include "platform/gui/Form.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ProgressBar.h"
@@ -17,7 +16,7 @@
 
 #include <QElapsedTimer>
 
-class frmProgress : public Form, public EngineProgress {
+class frmProgress : public Form {
     Q_OBJECT
 public:
     frmProgress();
@@ -33,21 +32,15 @@ public:
     bool proCancel() const { return cancel_; }
     void setProCancel(bool on) { cancel_ = on; }
     Label* labNabi();                       // the step text
+    // A new step text, after drawing the state the last step ended in.
+    void setStepText(const QString& text);
+    // Lets window events run, drawing the recorded state at most about 30 times a second.
+    void pumpEvents();
 
     ProgressBar* ProgressBar1();
     ProgressBar* ProgressBar2();
     Label* labProgCount();
     LineButton* lbutCancel();
-
-    // EngineProgress
-    void setStepText(const QString& text) override;
-    void setProgress1Max(int32_t max) override { setProProgress1MaxValue(max); }
-    void setProgress2Max(int32_t max) override { setProProgress2MaxValue(max); }
-    void updateProgress1(int32_t value) override { UpdateProgress1(value); }
-    void updateProgress2(int32_t value) override { UpdateProgress2(value); }
-    bool cancel() const override { return cancel_; }
-    void setCancel(bool value) override { cancel_ = value; }
-    void pumpEvents() override;
 
 protected:
     void createControls(FormWindow* w) override;

@@ -74,7 +74,7 @@ void SetFormControlsStyle(Form& form)
     for (QWidget* w : form.controls()) {
         const QString type = TypeName(w);
         if (type == QLatin1String("Label")) {
-            SetBackStyle(w, 0);
+            SetBackStyle(w, vbTransparent);
         } else if (type == QLatin1String("OptionButton")) {
             SetBackColor(w, 0xFFFFFF);
             SetForeColor(w, 0);

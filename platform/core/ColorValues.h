@@ -13,6 +13,9 @@ enum SystemColorIndex { kColorWindow = 5, kColorWindowText = 8, kColorHighlight 
                         kColorBtnFace = 15, kColorBtnShadow = 16, kColorGrayText = 17, kColorBtnText = 18,
                         kColor3DLight = 22 };
 constexpr uint32_t kSysBtnFace = 0x8000000Fu;
+constexpr uint32_t kSysBtnShadow = 0x80000010u;
+constexpr uint32_t kSysBtnText = 0x80000012u;
+constexpr uint32_t kSys3DLight = 0x80000016u;
 constexpr uint32_t kSysWindow = 0x80000005u;
 constexpr uint32_t kSysWindowText = 0x80000008u;
 

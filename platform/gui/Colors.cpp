@@ -1,5 +1,7 @@
 #include "platform/gui/Colors.h"
 
+#include "platform/gui/Controls.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -41,9 +43,8 @@ void SetBackColor(QWidget* w, uint32_t color)
     } else {
         p.setColor(QPalette::Window, ToQColor(color));
         p.setColor(QPalette::Button, ToQColor(color));
-        // An opaque surface unless the control was made transparent (BackStyle 0).
-        const QVariant style = w->property("vbBackStyle");
-        w->setAutoFillBackground(!style.isValid() || style.toInt() != 0);
+        // An opaque surface unless the control was made transparent.
+        w->setAutoFillBackground(BackStyle(w) != vbTransparent);
     }
     w->setPalette(p);
 }
@@ -71,5 +72,5 @@ uint32_t ForeColor(const QWidget* w)
     const QVariant v = w->property("vbForeColor");
     if (v.isValid())
         return v.toUInt();
-    return qobject_cast<const QPushButton*>(w) ? 0x80000012u : kSysWindowText;
+    return qobject_cast<const QPushButton*>(w) ? kSysBtnText : kSysWindowText;
 }

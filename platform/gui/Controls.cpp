@@ -55,13 +55,13 @@ bool IsMarkedControl(const QWidget* w) { return w && w->property("vbControl").to
 void SetBackStyle(QWidget* label, int backStyle)
 {
     label->setProperty("vbBackStyle", backStyle);
-    label->setAutoFillBackground(backStyle != 0);
+    label->setAutoFillBackground(backStyle != vbTransparent);
 }
 
 int BackStyle(const QWidget* label)
 {
     const QVariant v = label->property("vbBackStyle");
-    return v.isValid() ? v.toInt() : 1;
+    return v.isValid() ? v.toInt() : vbOpaque;
 }
 
 void SetFocusOn(QWidget* control)

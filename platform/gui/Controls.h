@@ -14,7 +14,8 @@ QString TypeName(const QObject* control);
 void MarkControl(QWidget* control, const QString& typeName);
 bool IsMarkedControl(const QWidget* widget);
 
-// A label's back style: 0 transparent, 1 opaque.
+// A label's back style.
+enum BackStyleValue { vbTransparent = 0, vbOpaque = 1 };
 void SetBackStyle(QWidget* label, int backStyle);
 int BackStyle(const QWidget* label);
 

@@ -4,13 +4,14 @@
 // Form_QueryUnload and Form_Unload, then hides the window and deletes it once control is back
 // in the event loop, so a handler of the window may unload it. A form that is not enabled is an
 // input gate: its window refuses mouse, keyboard and close requests without greying anything.
+#include "platform/core/MousePointer.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
 enum UnloadMode { vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3 };
-enum MousePointerValue { vbDefault = 0, vbHourglass = 11 };
 
 class Form;
 
@@ -63,7 +64,7 @@ public:
     // Every control of the form in creation order (inner parts of stand-ins excluded).
     QList<QWidget*> controls() const;
 
-    void setMousePointer(int pointer);              // 0 default, 11 hourglass
+    void setMousePointer(int pointer);   // vbDefault, vbHourglass
     int mousePointer() const { return mousePointer_; }
     void setCaption(const QString& caption);
     QString caption();

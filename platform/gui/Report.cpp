@@ -133,7 +133,7 @@ void ActiveReport::unload()
         return;
     closeWindow();
     fire("ActiveReport_Terminate", [this] { ActiveReport_Terminate(); });
-    setMousePointer(0);
+    setMousePointer(vbDefault);
     loaded_ = false;
     sections_.clear();
     tools_.clear();
@@ -152,10 +152,10 @@ void ActiveReport::setMousePointer(int pointer)
     mousePointer_ = pointer;
     if (!qApp)
         return;
-    if (pointer == 11 && !cursorPushed_) {
+    if (pointer == vbHourglass && !cursorPushed_) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         cursorPushed_ = true;
-    } else if (pointer != 11 && cursorPushed_) {
+    } else if (pointer != vbHourglass && cursorPushed_) {
         QApplication::restoreOverrideCursor();
         cursorPushed_ = false;
     }

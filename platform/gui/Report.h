@@ -11,6 +11,7 @@
 //
 // The design (sections and controls) is built when the report loads, and dropped when it
 // unloads; using an unloaded report loads it again, as a fresh one.
+#include "platform/core/MousePointer.h"
 #include "platform/gui/ReportPrinter.h"
 
 #include <QImage>
@@ -133,7 +134,7 @@ public:
     int zoom() const { return zoom_; }                          // percent
     void setZoom(int percent) { zoom_ = percent; }
     int mousePointer() const { return mousePointer_; }
-    void setMousePointer(int pointer);                          // 0 default, 11 hourglass
+    void setMousePointer(int pointer);   // vbDefault, vbHourglass
     int dataRowCount() const { return dataRows_; }
     void setDataRowCount(int rows) { dataRows_ = rows; }
 
@@ -196,7 +197,7 @@ private:
     QString caption_, documentName_;
     int windowState_ = ddWindowNormal;
     int zoom_ = 100;
-    int mousePointer_ = 0;
+    int mousePointer_ = vbDefault;
     bool cursorPushed_ = false;
     int dataRows_ = 1;
     std::unique_ptr<ReportPrinter> printer_;

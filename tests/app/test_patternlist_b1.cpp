@@ -4,7 +4,7 @@
 // appears and scrolls is measured by bench/panelo2-window, not here.
 #include "tests/app/test_patternlist_fixture.h"
 
-#include "engine/HeadlessHost.h"
+#include "engine/headless/HeadlessHost.h"
 
 #include <QFile>
 #include <QJsonArray>

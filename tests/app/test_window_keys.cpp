@@ -149,7 +149,7 @@ TEST_F(WindowKeysTest, EscClosesEveryWindowFromEveryControlOfItsTabChain)
     // The progress window's Esc asks the computation to stop, as its キャンセル does.
     gProgress().OpenWin(tavo());
     QTest::keyClick(gProgress().loadedWindow(), Qt::Key_Escape);
-    EXPECT_TRUE(gProgress().cancel());
+    EXPECT_TRUE(gProgress().proCancel());
     gProgress().CloseWin(tavo());
 
     // The main window's Esc leaves it open: ending the program would throw the ranked list away.

@@ -6,7 +6,7 @@
 // instead of comparing (see tests/cases/README.md).
 #include "engine/Engine.h"
 #include "engine/PatternStore.h"
-#include "engine/Scenario.h"
+#include "engine/headless/Scenario.h"
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
 #include "platform/core/Database.h"

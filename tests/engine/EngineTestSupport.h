@@ -2,7 +2,7 @@
 // Helpers of the engine tests: engines with tables set directly (no database), input rows in a
 // fresh working database, and dumps of the pattern tables.
 #include "engine/Engine.h"
-#include "engine/HeadlessHost.h"
+#include "engine/headless/HeadlessHost.h"
 
 #include <QString>
 #include <memory>

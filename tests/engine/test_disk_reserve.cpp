@@ -1,7 +1,7 @@
 // A search whose rows would not fit on the disk ends as a store failure well before the disk is
 // full: the failure message, the cause in the error log, the indexes built, the reserve left.
 #include "engine/PatternStore.h"
-#include "engine/Scenario.h"
+#include "engine/headless/Scenario.h"
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
 #include "tests/support/DbFixture.h"

@@ -1,7 +1,7 @@
 // The detail window over a pattern the engine computed: the cabinet job of the benchmark (stock
 // 1820 x 910, twelve parts, kerf 3) with strip cutting, its best pattern shown sheet by sheet.
 #include "engine/Engine.h"
-#include "engine/HeadlessHost.h"
+#include "engine/headless/HeadlessHost.h"
 #include "tests/results/test_detail_fixture.h"
 
 

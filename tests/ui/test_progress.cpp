@@ -116,12 +116,11 @@ TEST_F(ProgressTest, PercentTextOfTheFirstBar)
 TEST_F(ProgressTest, CancelByClickOrEscIsSeenOnlyThroughTheFlag)
 {
     progress.OpenWin(owner);
-    EngineProgress& engine = progress;
     Press(progress.lbutCancel());
     Press(progress.lbutCancel());   // twice: still one request
-    EXPECT_TRUE(engine.cancel());
+    EXPECT_TRUE(progress.proCancel());
     EXPECT_TRUE(progress.isVisible());                  // the window stays
-    engine.setCancel(false);                            // the caller goes on
+    progress.setProCancel(false);                       // the caller goes on
     QTest::keyClick(progress.loadedWindow(), Qt::Key_Escape);
     EXPECT_TRUE(progress.proCancel());
     progress.loadedWindow()->close();                   // the window system's close changes nothing
@@ -139,10 +138,9 @@ TEST_F(ProgressTest, StepTextsAndAFreshWindowEachOpening)
     EXPECT_FALSE(progress.isVisible());
     progress.OpenWin(owner);
     EXPECT_EQ(QStringLiteral("入力データ登録中"), progress.labNabi()->text());
-    EngineProgress& engine = progress;
-    engine.setStepText(QStringLiteral("計算中"));
-    engine.setProgress1Max(4);
-    engine.updateProgress1(3);
+    progress.setStepText(QStringLiteral("計算中"));
+    progress.setProProgress1MaxValue(4);
+    progress.UpdateProgress1(3);
     EXPECT_EQ(QStringLiteral("75.0%"), progress.labProgCount()->text());
     // The label keeps its size to its text, the count its right edge.
     EXPECT_EQ(progress.labNabi()->sizeHint().width(), progress.labNabi()->width());
@@ -196,28 +194,27 @@ struct Paints : QObject {
 TEST_F(ProgressTest, UpdatesAreRecordedAtOnceAndDrawnWithTheEventsOrAtAStepChange)
 {
     progress.OpenWin(owner);
-    EngineProgress& engine = progress;
     ProgressBar* bar1 = progress.ProgressBar1();   // the controls themselves, read without the accessors
     ProgressBar* bar2 = progress.ProgressBar2();
     Label* count = progress.labProgCount();
     Paints paints2(bar2);
-    engine.setProgress1Max(8);
-    engine.setProgress2Max(56);
+    progress.setProProgress1MaxValue(8);
+    progress.setProProgress2MaxValue(56);
     for (int layout = 1; layout <= 8; ++layout) {
         for (int piece = 0; piece <= 56; ++piece)
-            engine.updateProgress2(piece);
-        engine.updateProgress1(layout);
+            progress.UpdateProgress2(piece);
+        progress.UpdateProgress1(layout);
     }
     EXPECT_EQ(0, paints2.count);                   // nothing waits for the screen
     EXPECT_EQ(0.0f, bar2->value());
     EXPECT_EQ(QStringLiteral("0/0"), count->text());
-    EXPECT_THROW(engine.updateProgress2(57), VbError);   // refused at once all the same
-    EXPECT_THROW(engine.updateProgress1(-1), VbError);
+    EXPECT_THROW(progress.UpdateProgress2(57), VbError);   // refused at once all the same
+    EXPECT_THROW(progress.UpdateProgress1(-1), VbError);
 
     // The events bring the screen up to what was recorded.
     for (int i = 0; i < 2000 && bar2->value() != 56.0f; ++i) {
         QTest::qWait(1);
-        engine.pumpEvents();
+        progress.pumpEvents();
     }
     EXPECT_EQ(56.0f, bar2->value());
     EXPECT_EQ(8.0f, bar1->value());
@@ -225,20 +222,20 @@ TEST_F(ProgressTest, UpdatesAreRecordedAtOnceAndDrawnWithTheEventsOrAtAStepChang
     EXPECT_GE(paints2.count, 1);
 
     // A new step draws the state the last one ended in, at once.
-    engine.setProgress1Max(4);
-    engine.updateProgress1(3);
-    engine.updateProgress2(9);
+    progress.setProProgress1MaxValue(4);
+    progress.UpdateProgress1(3);
+    progress.UpdateProgress2(9);
     const int before = paints2.count;
-    engine.setStepText(QStringLiteral("計算中"));
+    progress.setStepText(QStringLiteral("計算中"));
     EXPECT_EQ(9.0f, bar2->value());
     EXPECT_EQ(QStringLiteral("75.0%"), count->text());
     EXPECT_EQ(before + 1, paints2.count);
 
     // Cancel pressed: the pump that sees it leaves the exact state for the stop question.
-    engine.updateProgress2(10);
+    progress.UpdateProgress2(10);
     QTest::mouseClick(progress.lbutCancel()->muButton(), Qt::LeftButton);
-    engine.pumpEvents();
-    EXPECT_TRUE(engine.cancel());
+    progress.pumpEvents();
+    EXPECT_TRUE(progress.proCancel());
     EXPECT_EQ(10.0f, bar2->value());
 }
 

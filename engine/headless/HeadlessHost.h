@@ -44,7 +44,7 @@ public:
     void disableListCommands() override { ++listCommandsDisabled; }
     void detachPatternList() override { ++patternListDetached; }
 
-    int mousePointer = 0;
+    int mousePointer = vbDefault;
     int listCommandsDisabled = 0;
     int patternListDetached = 0;
 

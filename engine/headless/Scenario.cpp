@@ -1,6 +1,6 @@
-#include "engine/Scenario.h"
+#include "engine/headless/Scenario.h"
 
-#include "engine/HeadlessHost.h"
+#include "engine/headless/HeadlessHost.h"
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"

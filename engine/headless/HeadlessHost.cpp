@@ -1,4 +1,4 @@
-#include "engine/HeadlessHost.h"
+#include "engine/headless/HeadlessHost.h"
 
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
