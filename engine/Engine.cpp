@@ -59,18 +59,6 @@ Engine& gEngine()
     return engine;
 }
 
-int16_t SortKeyFlagsOf(const QString& sortKeyList)
-{
-    static const QString criteria[] = {kSortKeyFragments, kSortKeyUsed, kSortKeyKerf, kSortKeyOffcut};
-    const QStringList items = sortKeyList.split(QLatin1Char(','));
-    int16_t flags = 0;
-    for (qsizetype i = 1; i < items.size(); ++i)
-        for (int b = 0; b < 4; ++b)
-            if (items[i] == criteria[b])
-                flags = int16_t(flags + (1 << b));
-    return flags;
-}
-
 QString StopReasonName(StopReason reason)
 {
     static const std::pair<StopReason, QString> names[] = {
