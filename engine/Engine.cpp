@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/PatternStore.h"
+#include "foundation/LoggedCall.h"
 
 #include <stdexcept>
 #include <utility>
@@ -51,6 +52,14 @@ void Engine::Erase()
     PieceQueue.clear();
     PieceRotated.clear();
     Grid = LayoutSheet();
+}
+
+bool Engine::roadStep(const char* procedure, const std::function<bool()>& step)
+{
+    bool answer = false;
+    if (!RunLogged(kEngineWindow, procedure, [&] { answer = step(); }))
+        stop_ = StopReason::Error;
+    return answer;
 }
 
 Engine& gEngine()
