@@ -61,7 +61,7 @@ QString pathTooLong()
 // that fails is logged; the program still works, only slower.
 void RestoreIndexesAtStart(fSplash& splash)
 {
-    RunLogged(kModule, "Main", [&] {
+    RunLogged(kModule, "RestoreIndexesAtStart", [&] {
         if (!PatternIndexesMissing())
             return;
         splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
