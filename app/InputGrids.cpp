@@ -26,9 +26,20 @@ struct frmTavo::InputGrid {
     int16_t frmTavo::*counter;
     QPointer<LineButton> frmTavo::*deleteButton;
     bool parts;
-    const char* name;                          // "Bozai" or "Buzai", as in the procedure names
-
-    QString proc(const char* pattern) const { return QString::fromLatin1(pattern).arg(QLatin1String(name)); }
+    // The names its procedures log under, written out: a name in ErrLog.txt is found here.
+    struct {
+        const char* init;          // binding and columns
+        const char* setNo;         // numbering
+        const char* checkCount;    // the row limit
+        const char* deleteClick;   // the delete-row button
+        const char* keyDown;       // the grid's events from here on
+        const char* buttonClick;
+        const char* rowColChange;
+        const char* fetchCellStyle;
+        const char* selChange;
+        const char* afterDelete;
+        const char* beforeColUpdate;
+    } proc;
 };
 
 namespace {
@@ -84,15 +95,33 @@ bool isWholeNumberText(const QString& text)
 
 const frmTavo::InputGrid& frmTavo::stock() const
 {
-    static const InputGrid g{&frmTavo::TDBBozai, u"母材", u"母材番号", MaxStockRows, &frmTavo::BozaiNoCounter,
-                             &frmTavo::lbutBozaiDelete, false, "Bozai"};
+    static const InputGrid g{&frmTavo::TDBBozai,
+                             u"母材",
+                             u"母材番号",
+                             MaxStockRows,
+                             &frmTavo::BozaiNoCounter,
+                             &frmTavo::lbutBozaiDelete,
+                             false,
+                             {"InitBozaiGrid", "SetBozaiNo", "CheckBozaiCount", "lbutBozaiDelete_Click",
+                              "TDBBozai_KeyDown", "TDBBozai_ButtonClick", "TDBBozai_RowColChange",
+                              "TDBBozai_FetchCellStyle", "TDBBozai_SelChange", "TDBBozai_AfterDelete",
+                              "TDBBozai_BeforeColUpdate"}};
     return g;
 }
 
 const frmTavo::InputGrid& frmTavo::parts() const
 {
-    static const InputGrid g{&frmTavo::TDBBuzai, u"部材", u"部材番号", MaxPartRows, &frmTavo::BuzaiNoCounter,
-                             &frmTavo::lbutBuzaiDelete, true, "Buzai"};
+    static const InputGrid g{&frmTavo::TDBBuzai,
+                             u"部材",
+                             u"部材番号",
+                             MaxPartRows,
+                             &frmTavo::BuzaiNoCounter,
+                             &frmTavo::lbutBuzaiDelete,
+                             true,
+                             {"InitBuzaiGrid", "SetBuzaiNo", "CheckBuzaiCount", "lbutBuzaiDelete_Click",
+                              "TDBBuzai_KeyDown", "TDBBuzai_ButtonClick", "TDBBuzai_RowColChange",
+                              "TDBBuzai_FetchCellStyle", "TDBBuzai_SelChange", "TDBBuzai_AfterDelete",
+                              "TDBBuzai_BeforeColUpdate"}};
     return g;
 }
 
@@ -110,7 +139,7 @@ void frmTavo::InitBuzaiGrid() { initGrid(parts()); }
 
 void frmTavo::initGrid(const InputGrid& g)
 {
-    handle(g.proc("Init%1Grid").toLatin1().constData(), [&] {
+    handle(g.proc.init, [&] {
         TDBGrid& grid = *(this->*g.grid);
         const QString sql = QStringLiteral("SELECT * FROM ") + QString::fromUtf16(g.table) + QStringLiteral(" WHERE ") +
                             QString::fromUtf16(g.key) + QStringLiteral(" <= ") + QString::number(g.maxRows) +
@@ -159,7 +188,7 @@ void frmTavo::SetBuzaiNo(int16_t mode) { setRowNo(parts(), mode); }
 
 void frmTavo::setRowNo(const InputGrid& g, int16_t mode)
 {
-    handle(g.proc("Set%1No").toLatin1().constData(), [&] {
+    handle(g.proc.setNo, [&] {
         TDBGrid& grid = *(this->*g.grid);
         int16_t& counter = this->*g.counter;
         const cBase& b = gBase();
@@ -204,7 +233,7 @@ void frmTavo::CheckBuzaiCount() { checkCount(parts()); }
 // Counts from the recordset's size, without moving the grid's current row.
 void frmTavo::checkCount(const InputGrid& g)
 {
-    handle(g.proc("Check%1Count").toLatin1().constData(), [&] {
+    handle(g.proc.checkCount, [&] {
         TDBGrid& grid = *(this->*g.grid);
         const int rows = grid.hasRecordset() ? grid.recordset().recordCount() : 0;
         const bool any = rows > 0;
@@ -228,7 +257,7 @@ void frmTavo::deleteRow(const InputGrid& g)
 {
     if (Busy)
         return;
-    handle(g.proc("lbut%1Delete_Click").toLatin1().constData(), [&] {
+    handle(g.proc.deleteClick, [&] {
         TDBGrid& grid = *(this->*g.grid);
         // Rows deleted with the Del key leave the button as the last count found it: with no
         // row left there is nothing to delete, and the count disables it.
@@ -276,7 +305,7 @@ void frmTavo::connectGrid(const InputGrid& g)
     connect(grid, &TDBGrid::KeyDown, grid, [this, &g](int& keyCode, int& shift) {
         if (Busy)
             return;
-        handle(g.proc("TDB%1_KeyDown").toLatin1().constData(), [&] {
+        handle(g.proc.keyDown, [&] {
             if (keyCode == vbKeyDown && (shift & vbAltMask)) {
                 keyCode = 0;   // the palette instead of the next row
                 pickRowColor(g, false, kColColor);
@@ -288,34 +317,32 @@ void frmTavo::connectGrid(const InputGrid& g)
     connect(grid, &TDBGrid::ButtonClick, grid, [this, &g](int colIndex) {
         if (Busy)
             return;
-        handle(g.proc("TDB%1_ButtonClick").toLatin1().constData(), [&] { pickRowColor(g, true, colIndex); });
+        handle(g.proc.buttonClick, [&] { pickRowColor(g, true, colIndex); });
     });
     connect(grid, &TDBGrid::RowColChange, grid, [this, &g](int, int) {
-        handle(g.proc("TDB%1_RowColChange").toLatin1().constData(), [&] {
+        handle(g.proc.rowColChange, [&] {
             TDBGrid& grid = *(this->*g.grid);
             grid.setMarqueeStyle(grid.col() == kColColor ? dbgSolidCellBorder : dbgFloatingEditor);
         });
     });
-    connect(grid, &TDBGrid::FetchCellStyle, grid,
-            [this, &g](int, int, int bookmark, int, TDBCellStyle& style) {
-                handle(g.proc("TDB%1_FetchCellStyle").toLatin1().constData(), [&] {
-                    const Variant v = (this->*g.grid)->column(kColColorValue).cellValue(bookmark);
-                    if (!gBase().CvtStr(v).isEmpty())
-                        style.backColor = uint32_t(gBase().CvtLng(v));
-                });
-            });
-    connect(grid, &TDBGrid::SelChange, grid, [this, &g](int&) {
-        handle(g.proc("TDB%1_SelChange").toLatin1().constData(), [&] { (this->*g.grid)->setFocus(); });
+    connect(grid, &TDBGrid::FetchCellStyle, grid, [this, &g](int, int, int bookmark, int, TDBCellStyle& style) {
+        handle(g.proc.fetchCellStyle, [&] {
+            const Variant v = (this->*g.grid)->column(kColColorValue).cellValue(bookmark);
+            if (!gBase().CvtStr(v).isEmpty())
+                style.backColor = uint32_t(gBase().CvtLng(v));
+        });
     });
+    connect(grid, &TDBGrid::SelChange, grid,
+            [this, &g](int&) { handle(g.proc.selChange, [&] { (this->*g.grid)->setFocus(); }); });
     connect(grid, &TDBGrid::AfterInsert, grid, [this, &g] { checkCount(g); });
     connect(grid, &TDBGrid::AfterDelete, grid, [this, &g] {
-        handle(g.proc("TDB%1_AfterDelete").toLatin1().constData(), [&] {
+        handle(g.proc.afterDelete, [&] {
             (this->*g.grid)->setAllowAddNew(true);
             setRowNo(g, kRenumberAll);
         });
     });
     connect(grid, &TDBGrid::BeforeColUpdate, grid, [this, &g](int colIndex, const Variant&, int& cancel) {
-        handle(g.proc("TDB%1_BeforeColUpdate").toLatin1().constData(), [&] {
+        handle(g.proc.beforeColUpdate, [&] {
             TDBColumn& column = (this->*g.grid)->column(colIndex);
             const QString text = gBase().CvtStr(column.value());
             if ((colIndex == kColWidth || colIndex == kColLength || colIndex == kColCount) && !isWholeNumberText(text)) {

@@ -3,13 +3,13 @@
 #include "app/SystemSettings.h"
 #include "engine/Engine.h"
 #include "foundation/Globals.h"
+#include "foundation/LoggedCall.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
 #include "platform/core/Database.h"
 #include "platform/gui/Handler.h"
 #include "platform/gui/TDBGrid.h"
 #include "results/LastUsedSheet.h"
-#include "ui/LoggedCall.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -22,8 +22,8 @@ const QString kWindow = QStringLiteral("frmTavo");
 constexpr int kFirstSheetColumn = 3;
 constexpr uint32_t kYellow = 65535;
 
-VbError divisionByZero() { return VbError(11, QStringLiteral("Division by zero")); }
-VbError overflow() { return VbError(6, QStringLiteral("Overflow")); }
+VbError divisionByZero() { return VbError(11); }
+VbError overflow() { return VbError(6); }
 
 template <typename T>
 void release(std::vector<T>& v) { std::vector<T>().swap(v); }

@@ -5,6 +5,7 @@
 #include "app/frmTavo.h"
 #include "engine/PatternStore.h"
 #include "foundation/Globals.h"
+#include "foundation/LoggedCall.h"
 #include "foundation/cDao.h"
 #include "foundation/cFile.h"
 #include "foundation/cSystem.h"
@@ -15,7 +16,6 @@
 #include "platform/core/RunTimeErrors.h"
 #include "platform/gui/Events.h"
 #include "ui/BusyWindows.h"
-#include "ui/LoggedCall.h"
 #include "ui/mdlMain.h"
 
 #include <functional>
@@ -61,7 +61,7 @@ QString pathTooLong()
 // that fails is logged; the program still works, only slower.
 void RestoreIndexesAtStart(fSplash& splash)
 {
-    RunLogged(kModule, "Main", [&] {
+    RunLogged(kModule, "RestoreIndexesAtStart", [&] {
         if (!PatternIndexesMissing())
             return;
         splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));

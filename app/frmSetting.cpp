@@ -2,6 +2,7 @@
 
 #include "app/SystemSettings.h"
 #include "engine/Engine.h"
+#include "engine/RankingCriteria.h"
 #include "engine/VbMath.h"
 #include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
@@ -30,7 +31,6 @@
 namespace {
 
 const QString kModule = QStringLiteral("frmSetting");
-const QStringList kCriteria = {kSortKeyFragments, kSortKeyUsed, kSortKeyKerf, kSortKeyOffcut};
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& r,
               Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
@@ -299,7 +299,11 @@ void frmSetting::InitSizeCombo()
     cmbSize->setCurrentText(QStringLiteral("基準値"));
 }
 
-void frmSetting::InitOrderByList() { lstOrderBySelect->addItems(kCriteria); }
+void frmSetting::InitOrderByList()
+{
+    for (const RankingCriterion& c : kRankingCriteria)
+        lstOrderBySelect->addItem(QString::fromUtf16(c.text));
+}
 
 void frmSetting::ShowSettings()
 {
@@ -361,16 +365,10 @@ void frmSetting::lbutAdd_Click()
     s.DisplaySheets = CIntOf(numBozmax->value());
     d.DisplayListCount = CIntOf(numList->value());
     QString keys;
-    int16_t flags = 0;
-    for (int i = 0; i < lstOrderBy->count(); ++i) {
-        const QString text = lstOrderBy->item(i)->text();
-        keys += QLatin1Char(',') + text;
-        const qsizetype bit = kCriteria.indexOf(text);
-        if (bit >= 0)
-            flags = int16_t(flags + (1 << bit));
-    }
+    for (int i = 0; i < lstOrderBy->count(); ++i)
+        keys += QLatin1Char(',') + lstOrderBy->item(i)->text();
     s.SortKeyList = keys;
-    s.SortKeyFlags = flags;
+    s.SortKeyFlags = SortKeyFlagsOf(keys);
 
     const cBase& b = gBase();
     auto n = [&](int16_t v) { return b.CvtSQL(Variant(v), kSqlInt); };

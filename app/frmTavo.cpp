@@ -385,13 +385,7 @@ bool frmTavo::AfterCompute()
         step(QStringLiteral("リスト描画中"));
         // The detail window shows the job whose patterns the list shows.
         gJobFacts() = JobFactsOf(gEngine());
-        // The list and the detail window read the pattern tables through their indexes: any that
-        // a killed or failed computation left dropped are built first (a failure is logged, the
-        // list still comes, slower).
-        handle("AfterCompute", [] {
-            BusyWindows busy(DbPath);
-            RestorePatternIndexes();
-        });
+        RestoreIndexes();
         result = list_->Build();
         if (!result) {
             // Never a stale list with live buttons.
@@ -408,6 +402,14 @@ bool frmTavo::AfterCompute()
     return result;
 }
 
+void frmTavo::RestoreIndexes()
+{
+    handle("RestoreIndexes", [] {
+        BusyWindows busy(DbPath);
+        RestorePatternIndexes();
+    });
+}
+
 void frmTavo::disableListCommands()
 {
     lbutSave->setEnabled(false);
@@ -419,7 +421,7 @@ void frmTavo::detachPatternList() { list_->Clear(); }
 bool frmTavo::ReloadAfterRecall(int16_t previousDisplaySheets)
 {
     bool result = false;
-    handle("lbutLoad_Click", [&] {
+    handle("ReloadAfterRecall", [&] {
         Engine& engine = gEngine();
         // The last used sheet: a sheet that received nothing gets no column of its own.
         int16_t columns = LastUsedSheet();
@@ -462,10 +464,7 @@ void frmTavo::lbutDetail_Click()
         if (!UnloadFormNamed(QStringLiteral("frmDetail")))
             return;
         gSelection() = selection;
-        handle("lbutDetail_Click", [] {
-            BusyWindows busy(DbPath);
-            RestorePatternIndexes();
-        });
+        RestoreIndexes();
         gDetail().show();
     });
 }

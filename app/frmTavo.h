@@ -135,6 +135,10 @@ private:
     void txtKirisiroColor_KeyDown(int& keyCode, int& shift);
     void numKirisiroWidth_InvalidRange(bool& retry);
     void placeInputPanel();             // the heights that hold 5 stock and 12 part rows
+    // The pattern tables' indexes that a killed or failed computation left dropped, built again
+    // before the list or the detail window reads the tables. A failure is logged under this
+    // step's own name, and the caller goes on (slower).
+    void RestoreIndexes();
 
     std::unique_ptr<PatternList> list_;
     GridRows stockRows_, partRows_;

@@ -2,6 +2,7 @@
 
 #include "app/Logo.h"
 #include "foundation/Globals.h"
+#include "foundation/LoggedCall.h"
 #include "foundation/cApl.h"
 #include "foundation/cFile.h"
 #include "foundation/cSystem.h"
@@ -11,7 +12,6 @@
 #include "platform/gui/Label.h"
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
-#include "ui/LoggedCall.h"
 
 #include <QEvent>
 #include <QMouseEvent>

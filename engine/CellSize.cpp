@@ -2,11 +2,11 @@
 // reduction of the engine's sizes to cells.
 #include "engine/Engine.h"
 #include "engine/VbMath.h"
-#include "foundation/ErrLog.h"
+#include "foundation/LoggedCall.h"
 
 bool Engine::GreatestCommonDivisor()
 {
-    try {
+    return RunLogged(kEngineWindow, "GreatestCommonDivisor", [&] {
         EngineRows& stock = host().stockRows();
         EngineRows& parts = host().partRows();
         const size_t upper = 2 * size_t(StockTypeCount + PartTypeCount) + 1;
@@ -55,8 +55,5 @@ bool Engine::GreatestCommonDivisor()
         MaxStockWidth = CellsOfLong(MaxStockWidth, Unit);
         MaxStockLength = CellsOfLong(MaxStockLength, Unit);
         return true;
-    } catch (const std::exception& e) {
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("GreatestCommonDivisor"));
-        return false;
-    }
+    });
 }

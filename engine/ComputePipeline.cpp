@@ -21,7 +21,7 @@ bool settingsInRange(const SystemSettings& s)
 bool Engine::BeforeCompute()
 {
     stop_ = StopReason::Running;
-    try {
+    return roadStep("BeforeCompute", [&] {
         progress().setProgress1Max(100);
         progress().updateProgress1(0);
         progress().setProgress2Max(100);
@@ -42,17 +42,13 @@ bool Engine::BeforeCompute()
             MsgBox(QStringLiteral("計算前処理に失敗しました。"), vbCritical, QStringLiteral("処理失敗"));
         }
         return result;
-    } catch (const std::exception& e) {
-        stop_ = StopReason::Error;
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("BeforeCompute"));
-        return false;
-    }
+    });
 }
 
 bool Engine::Compute()
 {
     stop_ = StopReason::Running;
-    try {
+    return roadStep("Compute", [&] {
         progress().setStepText(QStringLiteral("計算中"));
         if (!SearchPaternMax())
             return false;
@@ -62,9 +58,5 @@ bool Engine::Compute()
         if (!result)
             MsgBox(QStringLiteral("計算処理に失敗しました。"), vbCritical, QStringLiteral("処理失敗"));
         return result;
-    } catch (const std::exception& e) {
-        stop_ = StopReason::Error;
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("Compute"));
-        return false;
-    }
+    });
 }

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/PatternStore.h"
+#include "foundation/LoggedCall.h"
 
 #include <stdexcept>
 #include <utility>
@@ -53,22 +54,18 @@ void Engine::Erase()
     Grid = LayoutSheet();
 }
 
+bool Engine::roadStep(const char* procedure, const std::function<bool()>& step)
+{
+    bool answer = false;
+    if (!RunLogged(kEngineWindow, procedure, [&] { answer = step(); }))
+        stop_ = StopReason::Error;
+    return answer;
+}
+
 Engine& gEngine()
 {
     static Engine engine;
     return engine;
-}
-
-int16_t SortKeyFlagsOf(const QString& sortKeyList)
-{
-    static const QString criteria[] = {kSortKeyFragments, kSortKeyUsed, kSortKeyKerf, kSortKeyOffcut};
-    const QStringList items = sortKeyList.split(QLatin1Char(','));
-    int16_t flags = 0;
-    for (qsizetype i = 1; i < items.size(); ++i)
-        for (int b = 0; b < 4; ++b)
-            if (items[i] == criteria[b])
-                flags = int16_t(flags + (1 << b));
-    return flags;
 }
 
 QString StopReasonName(StopReason reason)

@@ -210,6 +210,9 @@ private:
     // The store every write of the result tables goes through: the search's, else the one
     // connected, else a store of the working database made into own.
     PatternStore& patternStore(std::unique_ptr<PatternStore>& own);
+    // A step of the compute road run under the error log as procedure: an error it throws is
+    // logged and ends the road as StopReason::Error (false).
+    bool roadStep(const char* procedure, const std::function<bool()>& step);
     // A call of the pattern store: what it throws ends the search as a store failure.
     template <class Call>
     void storeCall(Call&& call)

@@ -1,6 +1,8 @@
 #pragma once
 // The records of the engine: stock and part kinds, the placement of one piece and the measures of
 // one sheet of a layout, and the system settings a computation reads.
+#include "engine/RankingCriteria.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -73,7 +75,7 @@ struct SystemSettings {
     int16_t SlitMode = 0;        // スリット: kSlitNone, kSlitHorizontal, kSlitVertical
     int16_t DisplaySheets = 5;   // 表示母材: most sheet columns of the pattern list
     QString SortKeyList;         // 並び替え項目: ",criterion,criterion..."
-    int16_t SortKeyFlags = 0;    // bits kSortByFragments ... kSortByOffcut of the same choice
+    int16_t SortKeyFlags = 0;    // the bits (kRankingCriteria) of the same choice
 };
 
 // 切取位置: where the pieces are packed.
@@ -97,18 +99,3 @@ constexpr int16_t kRotationEveryPiece = 2;   // 総当り: every piece of a rota
 constexpr int16_t kSlitNone = 0;
 constexpr int16_t kSlitHorizontal = 1;       // 横方向: strips across the sheet, bounded in y
 constexpr int16_t kSlitVertical = 2;         // 縦方向: strips down the sheet, bounded in x
-// 並び替え項目: the ranking criteria, as bits of SortKeyFlags.
-constexpr int16_t kSortByFragments = 1;      // 欠片（穴）の少ない順
-constexpr int16_t kSortByUsed = 2;           // 使用材の少ない順
-constexpr int16_t kSortByKerf = 4;           // 切代の少ない順
-constexpr int16_t kSortByOffcut = 8;         // 端材の少ない順
-
-// The ranking criteria, in the order of their bits in SortKeyFlags (kSortByFragments ... kSortByOffcut).
-inline const QString kSortKeyFragments = QStringLiteral("欠片（穴）の少ない順");
-inline const QString kSortKeyUsed = QStringLiteral("使用材の少ない順");
-inline const QString kSortKeyKerf = QStringLiteral("切代の少ない順");
-inline const QString kSortKeyOffcut = QStringLiteral("端材の少ない順");
-
-// The bit set of the criteria named in a ",criterion,criterion" list (the text before the first
-// comma is ignored, unknown pieces add nothing).
-int16_t SortKeyFlagsOf(const QString& sortKeyList);

@@ -1,6 +1,6 @@
 #pragma once
 // The number of separate free areas (fragments) of a sheet's cells, the measure of the ranking
-// criterion 欠片（穴）の少ない順. The layout sheet counts them on its compressed grid.
+// criterion SheetTerm::Fragments. The layout sheet counts them on its compressed grid.
 #include <cstddef>
 #include <cstdint>
 

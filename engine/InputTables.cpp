@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/PatternStore.h"
 #include "engine/VbMath.h"
-#include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
+#include "foundation/LoggedCall.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
 
@@ -20,7 +20,7 @@ T& element(std::vector<T>& v, int index)
 
 bool Engine::SetBozai()
 {
-    try {
+    return RunLogged(kEngineWindow, "SetBozai", [&] {
         const cBase& b = gBase();
         EngineRows& rows = host().stockRows();
         const int n = rows.rowCount();
@@ -50,17 +50,14 @@ bool Engine::SetBozai()
         MaxStockLength = CLngOf(gDao().Lookup(QStringLiteral("母材"), QStringLiteral("MAX(長さ)"), QString()));
         MaxStockWidth = CLngOf(gDao().Lookup(QStringLiteral("母材"), QStringLiteral("MAX(幅)"), QString()));
         return true;
-    } catch (const std::exception& e) {
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("SetBozai"));
-        return false;
-    }
+    });
 }
 
 bool Engine::LoadParts(bool next) { return LoadPartOrder(next) == PartLoad::Loaded; }
 
 Engine::PartLoad Engine::LoadPartOrder(bool next)
 {
-    try {
+    return RunLogged(kEngineWindow, "LoadParts", PartLoad::Failed, [&] {
         const int detail = Settings.CutOrderDetail;
         int16_t bit = 0;
         if (Settings.CutOrder != kOrderGiven) {
@@ -127,15 +124,12 @@ Engine::PartLoad Engine::LoadPartOrder(bool next)
             }
         }
         return PartLoad::Loaded;
-    } catch (const std::exception& e) {
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("LoadParts"));
-        return PartLoad::Failed;
-    }
+    });
 }
 
 bool Engine::SetLineWidth()
 {
-    try {
+    return RunLogged(kEngineWindow, "SetLineWidth", [&] {
         KerfColor = host().kerfColor();
         const int16_t width = CIntOf(host().kerfWidth());
         // A negative kerf would make the cell size negative and every size with it.
@@ -143,10 +137,7 @@ bool Engine::SetLineWidth()
             throw EngineError(QStringLiteral("切代の幅が負の値です。"));
         KerfWidth = width;
         return true;
-    } catch (const std::exception& e) {
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("SetLineWidth"));
-        return false;
-    }
+    });
 }
 
 void Engine::InitPatern()
@@ -155,14 +146,12 @@ void Engine::InitPatern()
     ListSheetColumns = 1;
     PatternNo = 0;
     resultsCleared_ = false;
-    try {
+    RunLogged(kEngineWindow, "InitPatern", [&] {
         progress().setProgress1Max(PatternStore::kResultTables);
         progress().updateProgress1(0);
         std::unique_ptr<PatternStore> own;
         patternStore(own).Clear([this](int cleared) { progress().updateProgress1(cleared); });
         resultsCleared_ = true;
-    } catch (const std::exception& e) {
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("InitPatern"));
-    }
+    });
     host().setMousePointer(vbDefault);
 }

@@ -1,7 +1,6 @@
 // The check of the stock and part grids before a computation starts.
 #include "engine/Engine.h"
 #include "engine/VbMath.h"
-#include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
 #include "platform/core/MsgBox.h"
@@ -21,7 +20,7 @@ bool sizeOk(int32_t v) { return v > 0 && v <= 32767; }
 bool Engine::CheckInputValue()
 {
     stop_ = StopReason::Running;
-    try {
+    return roadStep("CheckInputValue", [&] {
         const cBase& b = gBase();
         EngineRows& stock = host().stockRows();
         EngineRows& parts = host().partRows();
@@ -100,9 +99,5 @@ bool Engine::CheckInputValue()
             return false;
         }
         return true;
-    } catch (const std::exception& e) {
-        stop_ = StopReason::Error;
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("CheckInputValue"));
-        return false;
-    }
+    });
 }

@@ -5,6 +5,7 @@
 // interval is over.
 #include "engine/Engine.h"
 #include "engine/PatternStore.h"
+#include "engine/RankingCriteria.h"
 #include "engine/VbMath.h"
 #include "platform/core/MsgBox.h"
 
@@ -247,7 +248,7 @@ void Engine::closeSheet(RunState& run, SheetResult r)
 SheetResult Engine::measure()
 {
     const int ux = Grid.UX(), uy = Grid.UY();
-    const LayoutSheet::Measures m = Grid.Measure((Settings.SortKeyFlags & kSortByFragments) != 0);
+    const LayoutSheet::Measures m = Grid.Measure((Settings.SortKeyFlags & RankingBit(SheetTerm::Fragments)) != 0);
     const int32_t cells = ux * uy;
     auto area = [&](double rate) { return SheetArea(cells, rate, Unit); };
     auto share = [&](int32_t count) { return double(count) / double(cells) * 100.0; };

@@ -1,6 +1,7 @@
 #include "engine/PatternRows.h"
 
 #include "engine/Engine.h"
+#include "engine/RankingCriteria.h"
 #include "engine/VbMath.h"
 #include "foundation/cBase.h"
 
@@ -114,19 +115,11 @@ const std::string& keyNumber(double value, bool hundredths)
 
 std::string PriorityKey(const QString& sortKeyList, const std::vector<PatternSheetRow>& sheets)
 {
-    enum Criterion { Fragments, Used, Kerf, Offcut };
-    std::vector<Criterion> criteria;
+    std::vector<SheetTerm> terms;
     const QStringList items = sortKeyList.split(QLatin1Char(','));
-    for (qsizetype i = 1; i < items.size(); ++i) {
-        if (items[i] == kSortKeyFragments)
-            criteria.push_back(Fragments);
-        else if (items[i] == kSortKeyUsed)
-            criteria.push_back(Used);
-        else if (items[i] == kSortKeyKerf)
-            criteria.push_back(Kerf);
-        else if (items[i] == kSortKeyOffcut)
-            criteria.push_back(Offcut);
-    }
+    for (qsizetype i = 1; i < items.size(); ++i)
+        if (const RankingCriterion* c = RankingCriterionNamed(items[i]))
+            terms.push_back(c->term);
     auto append = [](std::string& to, const std::string& number) {
         to += number;
         to.push_back(',');
@@ -141,12 +134,20 @@ std::string PriorityKey(const QString& sortKeyList, const std::vector<PatternShe
         sumUsed += r.使用率;
         sumKerf += r.切代率;
         sumOffcut += r.端材率;
-        for (Criterion c : criteria) {
-            switch (c) {
-            case Fragments: append(text, keyNumber(r.平方数, false)); break;
-            case Used: append(text, keyNumber(sumUsed, true)); break;
-            case Kerf: append(text, keyNumber(sumKerf, true)); break;
-            case Offcut: append(text, keyNumber(sumOffcut, true)); break;
+        for (SheetTerm t : terms) {
+            switch (t) {
+            case SheetTerm::Fragments:
+                append(text, keyNumber(r.平方数, false));
+                break;
+            case SheetTerm::UsedSum:
+                append(text, keyNumber(sumUsed, true));
+                break;
+            case SheetTerm::KerfSum:
+                append(text, keyNumber(sumKerf, true));
+                break;
+            case SheetTerm::OffcutSum:
+                append(text, keyNumber(sumOffcut, true));
+                break;
             }
         }
     }

@@ -65,6 +65,6 @@ PatternRow PatternSummary(const Engine& engine, const std::vector<PatternPieceRo
 // The signature of piece rows: per row ordered by 部材番号, 連番, 開始縦, 開始横, 終了縦, 終了横 the
 // texts of 部材番号, 連番, 開始横, 開始縦, 終了横 and 終了縦, each followed by ",".
 std::string PatternSignature(const std::vector<PatternPieceRow>& pieces);
-// The priority key: the used-sheet count "000", then per used sheet in 連番 order the chosen
-// criteria (the sheet's 平方数 "000", running sums of 使用率, 切代率, 端材率 "000.00"), each with ",".
+// The priority key: the used-sheet count "000", then per used sheet in 連番 order what each chosen
+// criterion adds (its SheetTerm, RankingCriteria.h), each with ",".
 std::string PriorityKey(const QString& sortKeyList, const std::vector<PatternSheetRow>& sheets);

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/VbMath.h"
-#include "foundation/ErrLog.h"
+#include "foundation/LoggedCall.h"
 
 #include <utility>
 
@@ -21,7 +21,7 @@ void SortTail(std::vector<int16_t>& values, std::vector<int16_t>& counts)
 
 bool ReOrder(std::vector<int16_t>& queue, int16_t mode)
 {
-    try {
+    return RunLogged(kEngineModule, "ReOrder", [&] {
         if (queue.empty())
             return false;
         const size_t n = queue.size() - 1;
@@ -75,8 +75,5 @@ bool ReOrder(std::vector<int16_t>& queue, int16_t mode)
             std::copy(v.begin() + 1, v.end(), queue.begin() + 1);
         }
         return true;
-    } catch (const std::exception& e) {
-        SetErrLog(ErrorDescription(e), kEngineModule, QStringLiteral("ReOrder"));
-        return false;
-    }
+    });
 }

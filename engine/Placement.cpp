@@ -2,7 +2,7 @@
 // around a placed piece, and the look-ahead of the rotation method 1 (Panelo方式).
 #include "engine/Engine.h"
 #include "engine/VbMath.h"
-#include "foundation/ErrLog.h"
+#include "foundation/LoggedCall.h"
 
 #include <algorithm>
 
@@ -73,7 +73,7 @@ bool Engine::firstCorner(int across, int along, int kerf, int16_t stock, bool st
 bool Engine::PutTavo(int16_t across, int16_t along, int16_t& xOut, int16_t& yOut, int16_t part, int16_t kerf,
                      int16_t stock)
 {
-    try {
+    return RunLogged(kEngineWindow, "PutTavo", [&] {
         int x, y;
         if (!firstCorner(across, along, kerf, stock, true, x, y))
             return false;
@@ -92,10 +92,7 @@ bool Engine::PutTavo(int16_t across, int16_t along, int16_t& xOut, int16_t& yOut
         if (Settings.SlitMode == kSlitHorizontal && x == 1)
             SlitY.push_back(y + across + kerf);
         return true;
-    } catch (const std::exception& e) {
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("PutTavo"));
-        return false;
-    }
+    });
 }
 
 void Engine::PutTavoKiriHaba(int16_t along, int16_t across, int16_t x, int16_t y, int16_t kerf, int16_t stock)
@@ -106,7 +103,7 @@ void Engine::PutTavoKiriHaba(int16_t along, int16_t across, int16_t x, int16_t y
 
 bool Engine::PutTavoSimulation(int16_t across, int16_t along, int16_t part, int16_t kerf, int16_t stock)
 {
-    try {
+    return RunLogged(kEngineWindow, "PutTavoSimulation", [&] {
         int x, y;
         if (!firstCorner(across, along, kerf, stock, false, x, y))
             return false;
@@ -127,8 +124,5 @@ bool Engine::PutTavoSimulation(int16_t across, int16_t along, int16_t part, int1
         if (r == 0)
             r = per;
         return rem <= r;
-    } catch (const std::exception& e) {
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("PutTavoSimulation"));
-        return false;
-    }
+    });
 }

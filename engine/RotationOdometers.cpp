@@ -3,11 +3,11 @@
 // flag false again; -1: a run-time error.
 #include "engine/Engine.h"
 #include "engine/VbMath.h"
-#include "foundation/ErrLog.h"
+#include "foundation/LoggedCall.h"
 
 int16_t Engine::ReRevolution()
 {
-    try {
+    return RunLogged(kEngineWindow, "ReRevolution", -1, [&]() -> int16_t {
         const size_t n = size_t(PiecePartTotal);
         if (Settings.RotationMode == kRotationSimple || Settings.RotationMode == kRotationPanelo) {
             for (int16_t p = 1; p <= PartTypeCount; ++p) {
@@ -40,15 +40,12 @@ int16_t Engine::ReRevolution()
         for (size_t i = 1; i <= n; ++i)
             PieceRotated[i] = false;
         return 1;
-    } catch (const std::exception& e) {
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("ReRevolution"));
-        return -1;
-    }
+    });
 }
 
 int16_t Engine::ReRevolution2()
 {
-    try {
+    return RunLogged(kEngineWindow, "ReRevolution2", -1, [&]() -> int16_t {
         for (int16_t p = 1; p <= PartTypeCount; ++p) {
             PartRec& part = PartTbl.at(size_t(p));
             if (part.Rotatable && !part.TryRotate) {
@@ -61,8 +58,5 @@ int16_t Engine::ReRevolution2()
         for (int16_t p = 1; p <= PartTypeCount; ++p)
             PartTbl.at(size_t(p)).TryRotate = false;
         return 1;
-    } catch (const std::exception& e) {
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("ReRevolution2"));
-        return -1;
-    }
+    });
 }

@@ -1,7 +1,6 @@
 // The number of layout runs of the search: piece orders times rotation states per order.
 #include "engine/Engine.h"
 #include "engine/VbMath.h"
-#include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
 #include "platform/core/MsgBox.h"
@@ -10,7 +9,7 @@
 
 bool Engine::SearchPaternMax()
 {
-    try {
+    return roadStep("SearchPaternMax", [&] {
         EngineRows& rows = host().partRows();
         const int n = rows.rowCount();
         if (n == 0) {
@@ -69,9 +68,5 @@ bool Engine::SearchPaternMax()
         }
         CombinationCount = c;
         return true;
-    } catch (const std::exception& e) {
-        stop_ = StopReason::Error;
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("SearchPaternMax"));
-        return false;
-    }
+    });
 }

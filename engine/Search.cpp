@@ -5,7 +5,7 @@
 #include "engine/PatternStore.h"
 #include "engine/PieceOrder.h"
 #include "engine/VbMath.h"
-#include "foundation/ErrLog.h"
+#include "foundation/LoggedCall.h"
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ bool Engine::CreatePatern()
     memoHits_ = 0;
     bool result = false;
     bool stopped = false;
-    try {
+    const bool ran = RunLogged(kEngineWindow, "CreatePatern", [&] {
         storeCall([&] {
             // Rows a failed emptying left would mix with this search's.
             if (!resultsCleared_)
@@ -45,8 +45,8 @@ bool Engine::CreatePatern()
         result = end != SearchEnd::Failed;
         stopped = end == SearchEnd::Stopped;   // the interrupted layout is not stored
         storeCall([&] { store->End(); });
-    } catch (const std::exception& e) {
-        SetErrLog(ErrorDescription(e), kEngineWindow, QStringLiteral("CreatePatern"));
+    });
+    if (!ran) {
         try {
             store->End();
         } catch (...) {

@@ -1,13 +1,12 @@
 #include "engine/VbMath.h"
 
 #include "foundation/cBase.h"
-#include "platform/core/Database.h"
 
 #include <cmath>
 
 void RaiseOverflow() { throw OverflowError(); }
-void RaiseDivisionByZero() { throw EngineError(QStringLiteral("0 で除算しました。")); }
-void RaiseSubscript() { throw EngineError(QStringLiteral("インデックスが有効範囲にありません。")); }
+void RaiseDivisionByZero() { throw EngineError(11); }
+void RaiseSubscript() { throw EngineError(9); }
 
 double RoundHalfEven(double value)
 {
@@ -37,13 +36,13 @@ double numberOf(const Variant& value)
     if (value.isEmpty())
         return 0.0;
     if (value.isNull())
-        throw EngineError(QStringLiteral("Null の使い方が不正です。"));
+        throw EngineError(94);
     if (value.isNumber() || value.type() == VarType::Date)
         return value.doubleValue();
     double d = 0.0;
     if (value.isString() && ReadNumberText(value.stringValue(), &d))
         return d;
-    throw EngineError(QStringLiteral("型が一致しません。"));
+    throw EngineError(13);
 }
 }
 
@@ -70,13 +69,4 @@ int32_t MulLong(int32_t a, int32_t b)
     if (__builtin_mul_overflow(a, b, &r))
         RaiseOverflow();
     return r;
-}
-
-QString ErrorDescription(const std::exception& e)
-{
-    if (const auto* x = dynamic_cast<const EngineError*>(&e))
-        return x->description();
-    if (const auto* x = dynamic_cast<const DbError*>(&e))
-        return x->description();
-    return QString::fromUtf8(e.what());
 }

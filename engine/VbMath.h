@@ -2,26 +2,23 @@
 // The strict conversions and run-time errors of the engine's arithmetic: a value that does not fit
 // its 16-bit or 32-bit target, a division by zero or a Null raises an EngineError, which the
 // procedure's own handler writes to the error log.
+#include "platform/core/RunTimeErrors.h"
 #include "platform/core/Variant.h"
 
 #include <QString>
 #include <cstdint>
-#include <stdexcept>
 
-class EngineError : public std::runtime_error {
+// An error of the engine: one of the run time's arithmetic (by number), or one of its own (by text).
+class EngineError : public RunTimeError {
 public:
-    explicit EngineError(const QString& description)
-        : std::runtime_error(description.toStdString()), description_(description) {}
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    explicit EngineError(int number) : RunTimeError(number) {}
+    explicit EngineError(const QString& description) : RunTimeError(0, description) {}
 };
 
 // A value that does not fit its integer type.
 class OverflowError : public EngineError {
 public:
-    OverflowError() : EngineError(QStringLiteral("オーバーフローしました。")) {}
+    OverflowError() : EngineError(6) {}
 };
 
 [[noreturn]] void RaiseOverflow();
@@ -41,6 +38,3 @@ int16_t CellsOf(int32_t size, int32_t unit);
 int32_t CellsOfLong(int32_t size, int32_t unit);
 // a * b in 32 bits; overflow raises.
 int32_t MulLong(int32_t a, int32_t b);
-
-// The description of a caught exception, for the error log.
-QString ErrorDescription(const std::exception& e);

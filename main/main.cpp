@@ -2,9 +2,9 @@
 // and after a second start that handed over to the running instance, 1 after a failed start.
 #include "app/Startup.h"
 #include "app/frmTavo.h"
+#include "foundation/LoggedCall.h"
 #include "platform/core/DatabaseCheck.h"
 #include "platform/gui/GuiApplication.h"
-#include "ui/LoggedCall.h"
 #include "ui/UiSetup.h"
 
 int main(int argc, char** argv)

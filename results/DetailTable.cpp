@@ -2,9 +2,9 @@
 
 #include "engine/EngineTypes.h"
 #include "foundation/Globals.h"
+#include "foundation/LoggedCall.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
-#include "ui/LoggedCall.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "results/PartExport.h"
 
 #include "foundation/Globals.h"
+#include "foundation/LoggedCall.h"
 #include "foundation/cBase.h"
 #include "foundation/gui/cFileDlg.h"
 #include "platform/core/AnsiText.h"
@@ -8,7 +9,6 @@
 #include "platform/core/MsgBox.h"
 #include "platform/gui/Handler.h"
 #include "platform/gui/TDBGrid.h"
-#include "ui/LoggedCall.h"
 #include "ui/mdlMain.h"
 
 #include <QSaveFile>

@@ -1,11 +1,11 @@
 #include "results/SaveTables.h"
 
 #include "foundation/Globals.h"
+#include "foundation/LoggedCall.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
 #include "platform/core/DiskSpace.h"
 #include "ui/BusyWindows.h"
-#include "ui/LoggedCall.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #include "results/ScreenPrint.h"
 
 #include "foundation/Globals.h"
+#include "foundation/LoggedCall.h"
 #include "foundation/cDao.h"
 #include "platform/gui/Colors.h"
 #include "platform/gui/Events.h"
 #include "platform/gui/WindowCapture.h"
 #include "printing/cPrinter.h"
 #include "results/Report.h"
-#include "ui/LoggedCall.h"
 #include "ui/mdlMain.h"
 
 #include <QWidget>

@@ -197,14 +197,16 @@ void frmDetail::createControls(FormWindow* w)
     connect(TDBDetail, &TDBGrid::RowColChange, w, [this](int, int) { TDBDetail_RowColChange(); });
     connect(TDBList, &TDBGrid::RowColChange, w, [this](int, int) { TDBList_RowColChange(); });
     connect(TDBDetail, &TDBGrid::ColResize, w, [this](int, int&) { TDBDetail_ColResize(); });
-    connect(TDBDetail, &TDBGrid::FetchCellStyle, w, [](int, int, int, int col, TDBCellStyle& style) {
+    connect(TDBDetail, &TDBGrid::FetchCellStyle, w, [this](int, int, int, int col, TDBCellStyle& style) {
         // The part columns in the colours of their parts.
-        const int n = col - 5;
-        if (n >= 1 && n <= gJobFacts().partCount()) {
-            const int32_t color = gJobFacts().part(int16_t(n)).color;
-            style.backColor = uint32_t(color);
-            style.foreColor = uint32_t(WhiteOrBlack(color));
-        }
+        handle("TDBDetail_FetchCellStyle", [&] {
+            const int n = col - 5;
+            if (n >= 1 && n <= gJobFacts().partCount()) {
+                const int32_t color = gJobFacts().part(int16_t(n)).color;
+                style.backColor = uint32_t(color);
+                style.foreColor = uint32_t(WhiteOrBlack(color));
+            }
+        });
     });
     connect(picDetail, &DetailSurface::MouseDown, w,
             [this](int button, int shift, float x, float y) { picDetail_MouseDown(button, shift, x, y); });

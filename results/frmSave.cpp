@@ -1,6 +1,7 @@
 #include "results/frmSave.h"
 
 #include "foundation/Globals.h"
+#include "foundation/LoggedCall.h"
 #include "foundation/cApl.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
@@ -12,7 +13,6 @@
 #include "results/SaveTables.h"
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
-#include "ui/LoggedCall.h"
 #include "ui/mdlMain.h"
 
 #include <QDateTime>

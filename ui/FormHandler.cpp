@@ -1,6 +1,6 @@
 #include "ui/FormHandler.h"
 
-#include "ui/LoggedCall.h"
+#include "foundation/LoggedCall.h"
 
 bool HandledForm::handle(const char* procedure, const std::function<void()>& body)
 {

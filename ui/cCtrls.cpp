@@ -311,8 +311,9 @@ void cCtrls::ForwardRangeFilter(bool* accept)
 
 void cCtrls::Guarded(const char* procedure, const std::function<void()>& handler)
 {
-    const QString name = control_ ? control_->objectName() : QStringLiteral("pwe");
-    RunGuarded(kModule, name + QLatin1Char('_') + QLatin1String(procedure), handler);
+    // Logged under the event's name as written here; the control it came from follows the
+    // description.
+    RunGuarded(kModule, QLatin1String(procedure), handler, control_ ? control_->objectName() : QString());
 }
 
 bool cCtrls::FormPreviewsKeys() const

@@ -1,5 +1,6 @@
 #include "ui/frmProgress.h"
 
+#include "foundation/LoggedCall.h"
 #include "foundation/cBase.h"
 #include "platform/core/MsgBox.h"
 #include "platform/gui/Colors.h"
@@ -9,7 +10,6 @@
 #include "platform/gui/MsgBoxScreen.h"
 #include "platform/gui/Units.h"
 #include "ui/ControlFactory.h"
-#include "ui/LoggedCall.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

@@ -10,6 +10,7 @@
 // rows of RecordsetData, Statement.cpp, Transactions.cpp, ClosedDatabaseFile.cpp (a file not on
 // the connection), DatabaseCheck.cpp (damage); Connection, SqlText and ColumnValues are what they
 // share.
+#include "platform/core/RunTimeErrors.h"
 #include "platform/core/Variant.h"
 
 #include <QString>
@@ -25,17 +26,11 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// An engine error: a number and a description, as the forms run time's Err object gives them.
-class DbError : public std::runtime_error {
+// A database engine error: a number and a description, as the forms run time's Err object gives
+// them.
+class DbError : public RunTimeError {
 public:
-    DbError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
-    int number() const { return number_; }
-    const QString& description() const { return description_; }
-
-private:
-    int number_;
-    QString description_;
+    using RunTimeError::RunTimeError;
 };
 
 // Error numbers raised by recordsets (those of the original engine, so messages read alike).

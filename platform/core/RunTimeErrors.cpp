@@ -2,6 +2,15 @@
 
 #include <cerrno>
 
+RunTimeError::RunTimeError(int number) : RunTimeError(number, RunTimeErrorText(number)) {}
+
+QString DescribeError(const std::exception& e)
+{
+    if (const auto* r = dynamic_cast<const RunTimeError*>(&e))
+        return r->description();
+    return QString::fromUtf8(e.what());
+}
+
 QString RunTimeErrorText(int number)
 {
     static const struct {
@@ -9,7 +18,10 @@ QString RunTimeErrorText(int number)
         const char16_t* text;
     } kTexts[] = {
         {5, u"プロシージャの呼び出し、または引数が不正です。"},
+        {6, u"オーバーフローしました。"},
         {9, u"インデックスが有効範囲にありません。"},
+        {11, u"0 で除算しました。"},
+        {13, u"型が一致しません。"},
         {53, u"ファイルが見つかりません。"},
         {57, u"デバイス I/O エラーです。"},
         {61, u"ディスクの空き容量が不足しています。"},
@@ -18,6 +30,7 @@ QString RunTimeErrorText(int number)
         {75, u"パス名が無効です。"},
         {76, u"パスが見つかりません。"},
         {91, u"オブジェクト変数または With ブロック変数が設定されていません。"},
+        {94, u"Null の使い方が不正です。"},
         {380, u"プロパティの値が不正です。"},
     };
     for (const auto& t : kTexts) {

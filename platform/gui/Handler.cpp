@@ -1,11 +1,7 @@
 #include "platform/gui/Handler.h"
 
-#include "platform/core/Database.h"
-#include "platform/core/RunTimeErrors.h"
-
 #include <cstdio>
 
-VbError::VbError(int number) : VbError(number, RunTimeErrorText(number)) {}
 VbError VbError::InvalidCall() { return VbError(5); }
 VbError VbError::SubscriptOutOfRange() { return VbError(9); }
 VbError VbError::InvalidPropertyValue() { return VbError(380); }
@@ -17,15 +13,6 @@ HandlerErrorSink& sink()
     return s;
 }
 }  // namespace
-
-QString DescribeError(const std::exception& e)
-{
-    if (auto* v = dynamic_cast<const VbError*>(&e))
-        return v->description();
-    if (auto* d = dynamic_cast<const DbError*>(&e))
-        return d->description();
-    return QString::fromUtf8(e.what());
-}
 
 HandlerErrorSink SetHandlerErrorSink(HandlerErrorSink s)
 {
@@ -44,15 +31,20 @@ void ReportHandlerError(const QString& description, const QString& module, const
                  description.toUtf8().constData());
 }
 
-bool RunGuarded(const QString& module, const QString& procedure, const std::function<void()>& handler)
+bool RunGuarded(const QString& module, const QString& procedure, const std::function<void()>& handler,
+                const QString& object)
 {
+    QString description;
     try {
         handler();
         return true;
     } catch (const std::exception& e) {
-        ReportHandlerError(DescribeError(e), module, procedure);
+        description = DescribeError(e);
     } catch (...) {
-        ReportHandlerError(QStringLiteral("Unknown error"), module, procedure);
+        description = QStringLiteral("Unknown error");
     }
+    if (!object.isEmpty())
+        description += QStringLiteral(" [") + object + QLatin1Char(']');
+    ReportHandlerError(description, module, procedure);
     return false;
 }

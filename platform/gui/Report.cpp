@@ -309,11 +309,8 @@ QImage ActiveReport::pageImage(int page, double dpi) const
 
 void ActiveReport::raiseError(const std::exception& e)
 {
-    int number = 0;
-    if (auto* v = dynamic_cast<const VbError*>(&e))
-        number = v->number();
-    else if (auto* d = dynamic_cast<const DbError*>(&e))
-        number = d->number();
+    const auto* r = dynamic_cast<const RunTimeError*>(&e);
+    const int number = r ? r->number() : 0;
     const QString description = DescribeError(e);
     bool cancelDisplay = false;
     fire("ActiveReport_Error", [&] { ActiveReport_Error(number, description, cancelDisplay); });

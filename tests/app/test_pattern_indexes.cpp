@@ -106,4 +106,21 @@ TEST_F(PatternIndexRoadTest, TheDetailButtonBuildsThemBeforeTheWindowReads)
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
 }
 
+TEST_F(PatternIndexRoadTest, ARebuildThatFailsIsLoggedUnderItsOwnStepAndTheWindowOpensAllTheSame)
+{
+    ScriptedMsgBox none;
+    click(tavo().lbutCompute);
+    ASSERT_GT(tavo().TDBList->rowCount(), 0);
+    dropIndexes();
+    // A table that holds an index's name: that index cannot be built.
+    ASSERT_EQ(0, gDao().Execute(QStringLiteral("CREATE TABLE パターン_番号 (x)"), dbFailOnError));
+    click(tavo().lbutDetail);
+    ASSERT_TRUE(gDetail().isLoaded());
+    EXPECT_GT(gDetail().TDBList->rowCount(), 0);
+    const QStringList lines = errLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(1, lines.size()) << errLog().toStdString();
+    EXPECT_TRUE(lines[0].mid(20).startsWith(QStringLiteral("frmTavo             ,RestoreIndexes                ,")))
+        << lines[0].toStdString();
+}
+
 } // namespace

@@ -40,7 +40,8 @@ std::ostream& operator<<(std::ostream& o, const Settings& s)
              << ',' << s.slitLine << ',' << s.size << ',' << s.sheets << ',' << s.rows << ",[" << s.keys.toStdString() << ']';
 }
 
-const QString F = kSortKeyFragments, U = kSortKeyUsed, K = kSortKeyKerf, O = kSortKeyOffcut;
+const QString F = QStringLiteral("欠片（穴）の少ない順"), U = QStringLiteral("使用材の少ない順"),
+              K = QStringLiteral("切代の少ない順"), O = QStringLiteral("端材の少ない順");
 const Settings kA{1, 1, 1, 10, 2, 2, 1, 2, 7, 250, QLatin1Char(',') + O + QLatin1Char(',') + F};
 const Settings kB{0, 0, 0, 1, 0, 1, 0, 0, 0, 1000, QString()};
 

@@ -47,11 +47,13 @@ TEST(EngineLoadingTest, StockMaximaOverTheWholeTable)
     EXPECT_EQ(1, t.engine.StockTypeCount);                  // the grid shows rows up to 5
     EXPECT_EQ(250, t.engine.MaxStockLength);
     EXPECT_EQ(90, t.engine.MaxStockWidth);
-    // An empty table has no maximum: a logged failure.
+    // An empty table has no maximum (Null): a logged failure, in the run time's words.
     gDao().Execute(QStringLiteral("DELETE FROM 母材"), dbFailOnError);
     t.host->Reload();
     EXPECT_FALSE(t.engine.SetBozai());
-    EXPECT_TRUE(t.db->errLog().contains(QStringLiteral("SetBozai")));
+    EXPECT_TRUE(t.db->errLog().contains(
+        QStringLiteral("frmTavo             ,SetBozai                      ,Null の使い方が不正です。\r\n")))
+        << t.db->errLog().toStdString();
 }
 
 TEST(EngineLoadingTest, PartOrders)

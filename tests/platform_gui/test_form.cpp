@@ -292,4 +292,21 @@ TEST(FormTest, ErrorsEscapingHandlersAreReported)
     EXPECT_EQ(QStringLiteral("プロシージャの呼び出し、または引数が不正です。"), description);
 }
 
+TEST(FormTest, AGuardedHandlerOfOneOfAModulesObjectsNamesItAfterTheDescription)
+{
+    QStringList reported;
+    HandlerErrorSink previous = SetHandlerErrorSink([&](const QString& d, const QString& m, const QString& p) {
+        reported << m + QLatin1Char(',') + p + QLatin1Char(',') + d;
+    });
+    EXPECT_FALSE(RunGuarded(
+        QStringLiteral("cCtrls"), QStringLiteral("KeyDown"), [] { throw VbError(5); }, QStringLiteral("txtName")));
+    EXPECT_FALSE(RunGuarded(QStringLiteral("cCtrls"), QStringLiteral("KeyDown"), [] { throw 1; }));
+    EXPECT_TRUE(RunGuarded(
+        QStringLiteral("cCtrls"), QStringLiteral("KeyDown"), [] {}, QStringLiteral("txtName")));
+    SetHandlerErrorSink(previous);
+    EXPECT_EQ((QStringList{QStringLiteral("cCtrls,KeyDown,プロシージャの呼び出し、または引数が不正です。 [txtName]"),
+                           QStringLiteral("cCtrls,KeyDown,Unknown error")}),
+              reported);
+}
+
 }  // namespace
