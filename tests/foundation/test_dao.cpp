@@ -273,8 +273,9 @@ TEST(DaoTest, ACompactionGivesBackFreedPagesAndConvertsThePageSizeKeepingEveryRo
         const DatabaseFileSpace space = ReadDatabaseFileSpace(fx.workingPath());
         EXPECT_EQ(kDatabasePageSize, space.pageSize) << c.what;
         EXPECT_EQ(0, space.freePages) << c.what;
-        if (std::string_view(c.what) == "freed pages")
+        if (std::string_view(c.what) == "freed pages") {
             EXPECT_LT(QFileInfo(fx.workingPath()).size() * 2, size);
+        }
         EXPECT_EQ(rows, rowsDigest(fx.workingPath())) << c.what;
         EXPECT_EQ(0640u, fileStat(fx.workingPath()).st_mode & 07777) << c.what;
         EXPECT_EQ(filesBefore, QDir(fx.dir()).entryList(QDir::Files)) << c.what;

@@ -75,8 +75,9 @@ TEST(ErrLogTest, FailuresShowOneBoxWithTheRunTimeText)
                   boxes.shown()[0].text) << c.what;
         EXPECT_EQ(vbCritical, boxes.shown()[0].style) << c.what;
         const QFileInfo log(fx.path(QStringLiteral("ErrLog.txt")));
-        if (!log.isDir() && !log.isSymLink())
+        if (!log.isDir() && !log.isSymLink()) {
             EXPECT_TRUE(logBytes(fx).isEmpty()) << c.what;
+        }
     }
     SetAppPath(fx.dir());
 }

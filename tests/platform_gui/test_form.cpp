@@ -232,8 +232,9 @@ TEST(FormTest, ModalFormsOpenCentredOverTheirOwner)
             EXPECT_LE((c.centre - seen.center()).manhattanLength(), 2)
                 << c.what << " at " << seen.x() << "," << seen.y();
         }
-        if (!c.placesItself)
+        if (!c.placesItself) {
             EXPECT_EQ((c.given ? c.given : c.active)->windowHandle(), above) << c.what;
+        }
     }
 }
 

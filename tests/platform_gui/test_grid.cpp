@@ -303,8 +303,9 @@ TEST_F(GridTest, TheCurrentRowOrCellShowsWhetherTheGridHasTheFocus)
         const QImage without = SaveScreenshot(&grid_, QStringLiteral("grid_focus_%1_without").arg(marquee));
         const QPoint probe = marquee == dbgSolidCellBorder ? border : inside;
         EXPECT_NE(PixelAt(with, probe.x(), probe.y()), PixelAt(without, probe.x(), probe.y()));
-        if (marquee != dbgSolidCellBorder)
+        if (marquee != dbgSolidCellBorder) {
             EXPECT_EQ(highlight.rgb() & 0xFFFFFF, PixelAt(with, inside.x(), inside.y()));
+        }
         if (marquee == dbgHighlightRow) {   // still marked without the focus, in grey
             const QPoint other =
                 grid_.viewport()->mapTo(&grid_, grid_.visualRect(grid_.model()->index(0, 2)).topLeft() + QPoint(3, 3));
