@@ -21,7 +21,7 @@
 struct frmTavo::InputGrid {
     QPointer<TDBGrid> frmTavo::*grid;
     const char16_t* table;
-    const char16_t* key;                       // 母材番号 or 部材番号
+    const char16_t* key;   // 母材番号 or 部材番号
     int16_t maxRows;
     int16_t frmTavo::*counter;
     QPointer<LineButton> frmTavo::*deleteButton;
@@ -75,7 +75,8 @@ public:
         }
         return editor;
     }
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override
     {
         base_->updateEditorGeometry(editor, option, index);
     }
@@ -91,7 +92,7 @@ bool isWholeNumberText(const QString& text)
     return text.isEmpty() || whole.match(text).hasMatch();
 }
 
-}  // namespace
+}   // namespace
 
 const frmTavo::InputGrid& frmTavo::stock() const
 {
@@ -345,7 +346,8 @@ void frmTavo::connectGrid(const InputGrid& g)
         handle(g.proc.beforeColUpdate, [&] {
             TDBColumn& column = (this->*g.grid)->column(colIndex);
             const QString text = gBase().CvtStr(column.value());
-            if ((colIndex == kColWidth || colIndex == kColLength || colIndex == kColCount) && !isWholeNumberText(text)) {
+            if ((colIndex == kColWidth || colIndex == kColLength || colIndex == kColCount) &&
+                !isWholeNumberText(text)) {
                 cancel = 1;   // only whole numbers from 0 to 9999 are sizes and counts
                 return;
             }

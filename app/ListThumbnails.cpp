@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kImageBudgetKb = 192 * 1024;   // about 800 thumbnails of the largest size
 
-}  // namespace
+}   // namespace
 
 ListStock ListStockOf(const Engine& engine)
 {

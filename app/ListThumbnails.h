@@ -33,12 +33,12 @@ public:
 
     // A new list: everything dropped; the stock for sizes and colours.
     void reset(const ListStock& stock);
-    void clear();                                  // nothing kept, no stock
+    void clear();   // nothing kept, no stock
     void dropImages();
     // Sheet 連番 of a pattern drawn with the look; a null image when the sheet has no rows.
     QImage image(int32_t patternNo, int16_t sheet, const SheetLook& look);
 
-    int patternReads() const { return reads_; }    // patterns read from the database so far
+    int patternReads() const { return reads_; }   // patterns read from the database so far
     int imagesDrawn() const { return drawn_; }
 
 private:
@@ -53,7 +53,7 @@ private:
 
     ListStock stock_;
     std::unordered_map<int32_t, std::map<int16_t, SheetScene>> patterns_;
-    QCache<Key, QImage> images_;                   // cost in kilobytes
+    QCache<Key, QImage> images_;   // cost in kilobytes
     SheetLook look_;
     bool hasLook_ = false;
     int reads_ = 0, drawn_ = 0;

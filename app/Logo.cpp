@@ -23,11 +23,14 @@ QPixmap PaneloLogo(const QSize& size)
     p.fillRect(sheet, QColor(222, 184, 135));
     p.setPen(QPen(QColor(90, 60, 30), 1));
     p.drawRect(sheet);
-    p.fillRect(QRectF(sheet.left() + 3, sheet.top() + 3, sheet.width() * 0.55, sheet.height() - 6), QColor(200, 40, 40));
+    p.fillRect(QRectF(sheet.left() + 3, sheet.top() + 3, sheet.width() * 0.55, sheet.height() - 6),
+               QColor(200, 40, 40));
     p.fillRect(QRectF(sheet.left() + sheet.width() * 0.55 + 6, sheet.top() + 3, sheet.width() * 0.45 - 9,
-                      sheet.height() * 0.5 - 4), QColor(40, 110, 200));
+                      sheet.height() * 0.5 - 4),
+               QColor(40, 110, 200));
     p.fillRect(QRectF(sheet.left() + sheet.width() * 0.55 + 6, sheet.top() + sheet.height() * 0.5 + 1,
-                      sheet.width() * 0.45 - 9, sheet.height() * 0.5 - 4), QColor(240, 200, 40));
+                      sheet.width() * 0.45 - 9, sheet.height() * 0.5 - 4),
+               QColor(240, 200, 40));
 
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(int(h * 0.62));

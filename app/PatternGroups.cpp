@@ -113,19 +113,19 @@ bool whole(const Raw& v, double low, double high)
 }
 
 struct Group {
-    uint64_t hash;       // of signature, pieces cut and key
-    int64_t firstRow;    // rowid of the group's first row
-    double rate;         // 平均使用率 of that row, the group's lowest-numbered
+    uint64_t hash;      // of signature, pieces cut and key
+    int64_t firstRow;   // rowid of the group's first row
+    double rate;        // 平均使用率 of that row, the group's lowest-numbered
     int32_t number, cut, sheets;
-    uint32_t key;        // its packed key in the key store
+    uint32_t key;   // its packed key in the key store
 };
 
 // One pass over a table as the engine writes it; nothing for a table of another form.
 std::optional<std::vector<PatternGroup>> groupInOnePass()
 {
     cDao& dao = gDao();
-    Statement st = dao.Prepare(QStringLiteral(
-        "SELECT rowid, パターン番号, パターン種別, 部材切取数, 優先順位, 平均使用率, 母材使用数 FROM パターン ORDER BY rowid"));
+    Statement st = dao.Prepare(QStringLiteral("SELECT rowid, パターン番号, パターン種別, 部材切取数, 優先順位, "
+                                              "平均使用率, 母材使用数 FROM パターン ORDER BY rowid"));
     Statement reread = dao.Prepare(QStringLiteral("SELECT パターン種別 FROM パターン WHERE rowid=?1"));
     std::deque<Group> groups;   // grows without copying what it holds
     KeyStore keys;
@@ -189,7 +189,7 @@ std::optional<std::vector<PatternGroup>> groupInOnePass()
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<PatternGroup> ReadPatternGroups()
 {
@@ -201,9 +201,9 @@ std::vector<PatternGroup> ReadPatternGroups()
 std::vector<PatternGroup> ReadPatternGroupsByQuery()
 {
     const cBase& b = gBase();
-    Statement query = gDao().Prepare(QStringLiteral(
-        "SELECT MIN(パターン番号) FROM パターン GROUP BY パターン種別, 部材切取数, 優先順位 "
-        "ORDER BY 部材切取数 DESC, 優先順位, MIN(パターン番号)"));
+    Statement query = gDao().Prepare(
+        QStringLiteral("SELECT MIN(パターン番号) FROM パターン GROUP BY パターン種別, 部材切取数, 優先順位 "
+                       "ORDER BY 部材切取数 DESC, 優先順位, MIN(パターン番号)"));
     Statement lookup =
         gDao().Prepare(QStringLiteral("SELECT 平均使用率,部材切取数,母材使用数 FROM パターン WHERE パターン番号=?1"));
     std::vector<PatternGroup> out;

@@ -20,7 +20,7 @@
 #include <vector>
 
 struct PatternGroup {
-    int32_t patternNo = 0;       // the group's lowest パターン番号 as a whole number (0: none)
+    int32_t patternNo = 0;   // the group's lowest パターン番号 as a whole number (0: none)
     // Of the first row (in storage order) with that number: 平均使用率 as stored, 部材切取数 and
     // 母材使用数 as whole numbers (cBase::CvtLng); empty and 0 when there is none.
     bool found = false;

@@ -26,7 +26,10 @@ VbError divisionByZero() { return VbError(11); }
 VbError overflow() { return VbError(6); }
 
 template <typename T>
-void release(std::vector<T>& v) { std::vector<T>().swap(v); }
+void release(std::vector<T>& v)
+{
+    std::vector<T>().swap(v);
+}
 
 int16_t narrow(int32_t v)
 {
@@ -43,13 +46,14 @@ int32_t product(int32_t a, int32_t b)
     return int32_t(p);
 }
 
-}  // namespace
+}   // namespace
 
 QString ListDataText(int32_t listNo, int16_t sheets, double rate)
 {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("No.") + FormatNumber(listNo, QStringLiteral("0000")) + crlf + crlf + QString::number(sheets) +
-           QStringLiteral("枚") + crlf + crlf + FormatNumber(rate, QStringLiteral("0.00")) + QStringLiteral("%");
+    return QStringLiteral("No.") + FormatNumber(listNo, QStringLiteral("0000")) + crlf + crlf +
+           QString::number(sheets) + QStringLiteral("枚") + crlf + crlf + FormatNumber(rate, QStringLiteral("0.00")) +
+           QStringLiteral("%");
 }
 
 PatternList::PatternList(TDBGrid& grid, Engine* engine, QObject* parent)
@@ -60,8 +64,8 @@ PatternList::PatternList(TDBGrid& grid, Engine* engine, QObject* parent)
     connect(&grid_, &TDBGrid::DblClick, this, [this] { TDBList_DblClick(); });
     connect(&grid_, &TDBGrid::FetchCellStyle, this,
             [this](int condition, int split, int bookmark, int col, TDBCellStyle& style) {
-                TDBList_FetchCellStyle(condition, split, bookmark, col, style);
-            });
+        TDBList_FetchCellStyle(condition, split, bookmark, col, style);
+    });
 }
 
 PatternList::~PatternList() = default;
@@ -95,8 +99,9 @@ bool PatternList::InsertListData()
         cDao& dao = gDao();
         dao.BeginTrans();
         inTransaction = true;
-        Statement insert = dao.Prepare(QStringLiteral(
-            "INSERT INTO パターンリスト (パターン番号,部材切取数,リスト番号,母材使用数,データ ) VALUES (?1,?2,?3,?4,?5)"));
+        Statement insert = dao.Prepare(
+            QStringLiteral("INSERT INTO パターンリスト (パターン番号,部材切取数,リスト番号,母材使用数,データ ) VALUES "
+                           "(?1,?2,?3,?4,?5)"));
         int32_t previous = 0, n = 0;
         for (const PatternGroup& g : patternGroups_) {
             const int32_t p = g.patternNo;

@@ -24,8 +24,9 @@
 // grid is bound to the new rows (ConnectList): the stock in the order the computation used it
 // (StockTbl and StockQueue), MaxStockWidth and MaxStockLength, ListSheetColumns, KerfWidth,
 // KerfColor and PiecePartTotal. Sheets are addressed by 連番: the sheet columns reach the largest
-// 連番 of a used sheet of the stored patterns (at most 表示母材), never fewer than ListSheetColumns. The settings are read when used: 表示リスト by ConnectList, 表示サイズ by
-// Resize, the drawing settings (切取補助線, 切取位置, スリット, スリット線) by the thumbnails.
+// 連番 of a used sheet of the stored patterns (at most 表示母材), never fewer than ListSheetColumns. The settings are
+// read when used: 表示リスト by ConnectList, 表示サイズ by Resize, the drawing settings (切取補助線, 切取位置,
+// スリット, スリット線) by the thumbnails.
 //
 // Errors are written to the error log under "frmTavo" and the procedure's name; no message box.
 #include "app/ListThumbnails.h"
@@ -59,21 +60,21 @@ public:
     ~PatternList() override;
 
     // --- the steps of a rebuild, in this order ---
-    bool OpenPatternGroups();       // the groups (PatternGroups.h); false on error
+    bool OpenPatternGroups();   // the groups (PatternGroups.h); false on error
     // Fills パターンリスト in one transaction, then ConnectList; the groups are released after it
     // (the list keeps their pattern numbers).
     bool InsertListData();
-    bool ConnectList();             // binds the grid to the first 表示リスト rows of the groups inserted
-    void SetTDBGridColumn();        // the grid's columns
-    void Resize();                  // the start scale from 表示サイズ, applied
+    bool ConnectList();        // binds the grid to the first 表示リスト rows of the groups inserted
+    void SetTDBGridColumn();   // the grid's columns
+    void Resize();             // the start scale from 表示サイズ, applied
     // The whole rebuild: the result is that of the last of OpenPatternGroups / InsertListData run.
     bool Build();
 
     // --- other operations ---
-    void LimitPicture();            // MaxDrawArea = 60000
-    void InitListGrid();            // removes every column of the grid
-    void Clear();                   // grid detached from its rows, columns removed, thumbnails dropped
-    void Refresh();                 // repaints the list (after a settings change)
+    void LimitPicture();   // MaxDrawArea = 60000
+    void InitListGrid();   // removes every column of the grid
+    void Clear();          // grid detached from its rows, columns removed, thumbnails dropped
+    void Refresh();        // repaints the list (after a settings change)
     // Clamps ListScale and applies it: 0 when the row height and widths were set, 1 when nothing
     // was applied (the scale equals previousScale, or an error).
     int16_t TDBList_Resize(double previousScale);
@@ -93,7 +94,7 @@ public:
     void setDetailButton(QWidget* button) { detailButton_ = button; }
 
 signals:
-    void DetailRequested();          // the list was double-clicked: run lbutDetail_Click
+    void DetailRequested();   // the list was double-clicked: run lbutDetail_Click
 
 private:
     void TDBList_RowResize(int& cancel);
@@ -112,8 +113,8 @@ private:
     Engine& engine_;
     ListThumbnails thumbnails_;
     std::vector<PatternGroup> patternGroups_;   // from OpenPatternGroups to the end of InsertListData
-    std::vector<int32_t> groups_;        // パターン番号 of the groups in ranking order, taken by ConnectList
-    ListStock stock_;                    // the computation's stock, taken by OpenPatternGroups
+    std::vector<int32_t> groups_;   // パターン番号 of the groups in ranking order, taken by ConnectList
+    ListStock stock_;               // the computation's stock, taken by OpenPatternGroups
     double scale_ = 0;
     int32_t maxDrawArea_ = 0;
     int32_t maxStockWidth_ = 0, maxStockLength_ = 0;

@@ -70,7 +70,7 @@ void RestoreIndexesAtStart(fSplash& splash)
     });
 }
 
-}  // namespace
+}   // namespace
 
 void ReleaseInstanceLock() { instanceLock().reset(); }
 

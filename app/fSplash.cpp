@@ -37,7 +37,8 @@ void fSplash::createControls(FormWindow* w)
     labSystem->setFont(WindowFont(true, 14));
     SetBackStyle(labSystem, vbTransparent);
 
-    Label1 = NewControl<Label>(w, "Label1", QRect(30, 124, 360, 18), QStringLiteral("母材と部材から切断パターンを計算します。"));
+    Label1 = NewControl<Label>(w, "Label1", QRect(30, 124, 360, 18),
+                               QStringLiteral("母材と部材から切断パターンを計算します。"));
     Label1->setFont(WindowFont());
     SetBackStyle(Label1, vbTransparent);
 
@@ -68,6 +69,5 @@ void fSplash::PutMessage(const QString& text)
         labMessage->setText(text);
         show();
         DoEvents();
-    } catch (...) {
-    }
+    } catch (...) {}
 }

@@ -107,7 +107,9 @@ void moveItem(QListWidget* list, int i, int j)
 // Forwards the key presses of a control to a handler; the key goes on unchanged.
 class KeyDownFilter : public QObject {
 public:
-    KeyDownFilter(QObject* parent, std::function<void(int, int)> handler) : QObject(parent), handler_(std::move(handler)) {}
+    KeyDownFilter(QObject* parent, std::function<void(int, int)> handler)
+        : QObject(parent), handler_(std::move(handler))
+    {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -124,7 +126,7 @@ private:
     std::function<void(int, int)> handler_;
 };
 
-}  // namespace
+}   // namespace
 
 frmSetting::frmSetting() : HandledForm(QStringLiteral("frmSetting")) {}
 
@@ -133,8 +135,9 @@ void frmSetting::createControls(FormWindow* w)
     SetDialogFrame(w, QStringLiteral("システム設定"), QSize(722, 470));
 
     // Left column.
-    auto pair = [&](const char* frameName, const QString& caption, int row, std::array<QPointer<QRadioButton>, 2>& options,
-                    const char* name, const QString& first, const QString& second) {
+    auto pair = [&](const char* frameName, const QString& caption, int row,
+                    std::array<QPointer<QRadioButton>, 2>& options, const char* name, const QString& first,
+                    const QString& second) {
         auto* g = NewControl<QGroupBox>(w, frameName, QRect(8, 6 + row * 69, 360, 62), caption);
         options[0] = NewMember<QRadioButton>(g, name, 0, QRect(16, 26, 100, 22), first);
         options[1] = NewMember<QRadioButton>(g, name, 1, QRect(124, 26, 100, 22), second);
@@ -155,26 +158,32 @@ void frmSetting::createControls(FormWindow* w)
     int speedLabel = 0;
     auto speedLabels = [&](QWidget* parent, int top, int bottom) {
         const int x = 290, h = 16, gap = (bottom - top - h) / 3;
-        const std::pair<const char16_t*, QRect> column[] = {
-            {u"高速", QRect(x, top, 36, h)},          {u"低速", QRect(x, bottom, 36, h)},
-            {u"↑", QRect(x, top + h, 36, gap)},       {u"|", QRect(x, top + h + gap, 36, gap)},
-            {u"↓", QRect(x, top + h + 2 * gap, 36, gap)}};
+        const std::pair<const char16_t*, QRect> column[] = {{u"高速", QRect(x, top, 36, h)},
+                                                            {u"低速", QRect(x, bottom, 36, h)},
+                                                            {u"↑", QRect(x, top + h, 36, gap)},
+                                                            {u"|", QRect(x, top + h + gap, 36, gap)},
+                                                            {u"↓", QRect(x, top + h + 2 * gap, 36, gap)}};
         for (const auto& [text, r] : column)
-            NewMember<QLabel>(parent, "labSpeed", speedLabel++, r, QString::fromUtf16(text))->setAlignment(Qt::AlignCenter);
+            NewMember<QLabel>(parent, "labSpeed", speedLabel++, r, QString::fromUtf16(text))
+                ->setAlignment(Qt::AlignCenter);
     };
     f = NewControl<QGroupBox>(w, "fraBuzaiOrder", QRect(376, 6, 338, 160), QStringLiteral("部材の切取順序の設定"));
-    optBuzaiOrder[0] = NewMember<QRadioButton>(f, "optBuzaiOrder", 0, QRect(12, 20, 240, 20), QStringLiteral("指定順に切り取る"));
+    optBuzaiOrder[0] =
+        NewMember<QRadioButton>(f, "optBuzaiOrder", 0, QRect(12, 20, 240, 20), QStringLiteral("指定順に切り取る"));
     const char* checks[] = {"部材番号順", "面積の大きい順", "幅の大きい順", "長さの大きい順"};
     for (int i = 0; i < 4; ++i)
-        chkBuzaiOrder[size_t(i)] = NewMember<QCheckBox>(f, "chkBuzaiOrder", i, QRect(34 + (i % 2) * 120, 42 + (i / 2) * 22, 118, 20),
-                                                        QString::fromUtf8(checks[i]));
+        chkBuzaiOrder[size_t(i)] = NewMember<QCheckBox>(
+            f, "chkBuzaiOrder", i, QRect(34 + (i % 2) * 120, 42 + (i / 2) * 22, 118, 20), QString::fromUtf8(checks[i]));
     optBuzaiOrder[1] = NewMember<QRadioButton>(f, "optBuzaiOrder", 1, QRect(12, 90, 240, 20),
                                                QStringLiteral("同一部材は連続して切り取る"));
-    optBuzaiOrder[2] = NewMember<QRadioButton>(f, "optBuzaiOrder", 2, QRect(12, 114, 240, 20), QStringLiteral("総当り"));
+    optBuzaiOrder[2] =
+        NewMember<QRadioButton>(f, "optBuzaiOrder", 2, QRect(12, 114, 240, 20), QStringLiteral("総当り"));
     speedLabels(f, 20, 120);
     f = NewControl<QGroupBox>(w, "fraRevolution", QRect(376, 172, 338, 104), QStringLiteral("部材の回転方式の設定"));
-    optRevolution[0] = NewMember<QRadioButton>(f, "optRevolution", 0, QRect(12, 22, 200, 20), QStringLiteral("簡易Panelo方式"));
-    optRevolution[1] = NewMember<QRadioButton>(f, "optRevolution", 1, QRect(12, 48, 200, 20), QStringLiteral("Panelo方式"));
+    optRevolution[0] =
+        NewMember<QRadioButton>(f, "optRevolution", 0, QRect(12, 22, 200, 20), QStringLiteral("簡易Panelo方式"));
+    optRevolution[1] =
+        NewMember<QRadioButton>(f, "optRevolution", 1, QRect(12, 48, 200, 20), QStringLiteral("Panelo方式"));
     optRevolution[2] = NewMember<QRadioButton>(f, "optRevolution", 2, QRect(12, 74, 200, 20), QStringLiteral("総当り"));
     speedLabels(f, 14, 84);
 
@@ -237,11 +246,15 @@ void frmSetting::createControls(FormWindow* w)
 
     // Events.
     QObject::connect(lbutAdd, &LineButton::Click, w, [this] { handle("lbutAdd_Click", [this] { lbutAdd_Click(); }); });
-    QObject::connect(lbutClose, &LineButton::Click, w, [this] { handle("lbutClose_Click", [this] { lbutClose_Click(); }); });
-    QObject::connect(butRight, &QPushButton::clicked, w, [this] { handle("butRight_Click", [this] { butRight_Click(); }); });
-    QObject::connect(butLeft, &QPushButton::clicked, w, [this] { handle("butLeft_Click", [this] { butLeft_Click(); }); });
+    QObject::connect(lbutClose, &LineButton::Click, w,
+                     [this] { handle("lbutClose_Click", [this] { lbutClose_Click(); }); });
+    QObject::connect(butRight, &QPushButton::clicked, w,
+                     [this] { handle("butRight_Click", [this] { butRight_Click(); }); });
+    QObject::connect(butLeft, &QPushButton::clicked, w,
+                     [this] { handle("butLeft_Click", [this] { butLeft_Click(); }); });
     QObject::connect(butUp, &QPushButton::clicked, w, [this] { handle("butUp_Click", [this] { butUp_Click(); }); });
-    QObject::connect(butDown, &QPushButton::clicked, w, [this] { handle("butDown_Click", [this] { butDown_Click(); }); });
+    QObject::connect(butDown, &QPushButton::clicked, w,
+                     [this] { handle("butDown_Click", [this] { butDown_Click(); }); });
     for (int i = 0; i < 3; ++i)
         QObject::connect(optBuzaiOrder[size_t(i)], &QRadioButton::toggled, w, [this, i](bool on) {
             if (on)
@@ -372,14 +385,14 @@ void frmSetting::lbutAdd_Click()
 
     const cBase& b = gBase();
     auto n = [&](int16_t v) { return b.CvtSQL(Variant(v), kSqlInt); };
-    const QString sql = QStringLiteral("UPDATE ") + QStringLiteral("システム設定") + QStringLiteral(" SET") +
-                        QStringLiteral(" 切取補助線 = ") + n(d.GuideLine) + QStringLiteral(",切取位置 = ") + n(s.CutPosition) +
-                        QStringLiteral(",部材切取順序 = ") + n(s.CutOrder) + QStringLiteral(",部材切取順序詳細 = ") +
-                        n(s.CutOrderDetail) + QStringLiteral(",回転方式 = ") + n(s.RotationMode) +
-                        QStringLiteral(",スリット = ") + n(s.SlitMode) + QStringLiteral(",スリット線 = ") + n(d.SlitLine) +
-                        QStringLiteral(",表示サイズ = ") + n(d.DisplaySize) + QStringLiteral(",表示母材 = ") +
-                        n(s.DisplaySheets) + QStringLiteral(",表示リスト = ") + n(d.DisplayListCount) +
-                        QStringLiteral(",並び替え項目 = ") + b.CvtSQL(Variant(s.SortKeyList), kSqlText);
+    const QString sql =
+        QStringLiteral("UPDATE ") + QStringLiteral("システム設定") + QStringLiteral(" SET") +
+        QStringLiteral(" 切取補助線 = ") + n(d.GuideLine) + QStringLiteral(",切取位置 = ") + n(s.CutPosition) +
+        QStringLiteral(",部材切取順序 = ") + n(s.CutOrder) + QStringLiteral(",部材切取順序詳細 = ") +
+        n(s.CutOrderDetail) + QStringLiteral(",回転方式 = ") + n(s.RotationMode) + QStringLiteral(",スリット = ") +
+        n(s.SlitMode) + QStringLiteral(",スリット線 = ") + n(d.SlitLine) + QStringLiteral(",表示サイズ = ") +
+        n(d.DisplaySize) + QStringLiteral(",表示母材 = ") + n(s.DisplaySheets) + QStringLiteral(",表示リスト = ") +
+        n(d.DisplayListCount) + QStringLiteral(",並び替え項目 = ") + b.CvtSQL(Variant(s.SortKeyList), kSqlText);
     // The settings hold for this session either way; a row that could not be written is logged.
     if (gDao().Execute(sql, dbFailOnError) < 0)
         SetErrLog(QStringLiteral("システム設定を更新できません。"), kModule, QStringLiteral("lbutAdd_Click"));

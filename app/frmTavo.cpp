@@ -90,7 +90,7 @@ struct ComputeGuard {
     }
 };
 
-}  // namespace
+}   // namespace
 
 frmTavo& gTavo()
 {
@@ -316,8 +316,8 @@ void frmTavo::WriteSetting()
     const bool empty = b.CvtLng(gDao().Lookup(table, QStringLiteral("COUNT(*)"), QString())) == 0;
     const QString sql = empty ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ライン,ライン幅)") +
                                     QStringLiteral(" VALUES ( ") + c + QLatin1Char(',') + w + QStringLiteral(" )")
-                              : QStringLiteral("UPDATE ") + table + QStringLiteral(" SET") + QStringLiteral(" ライン= ") +
-                                    c + QStringLiteral(",ライン幅= ") + w;
+                              : QStringLiteral("UPDATE ") + table + QStringLiteral(" SET") +
+                                    QStringLiteral(" ライン= ") + c + QStringLiteral(",ライン幅= ") + w;
     gDao().Execute(sql, dbFailOnError);
 }
 
@@ -497,7 +497,7 @@ void frmTavo::lbutSystem_Click()
     handle("lbutSystem_Click", [this] {
         frmSetting dialog;   // modal, no owner
         dialog.showModal();
-        list_->Refresh();    // the thumbnails follow the new settings
+        list_->Refresh();   // the thumbnails follow the new settings
         // The detail window's next opening and drawing follow them too.
         gJobFacts().cutPosition = gEngine().Settings.CutPosition;
         gJobFacts().slitMode = gEngine().Settings.SlitMode;

@@ -54,8 +54,8 @@ public:
     QPointer<QLabel> imgPanelo;
     QPointer<QGroupBox> fraBozai, fraBuzai;
     QPointer<TDBGrid> TDBBozai, TDBBuzai, TDBList;
-    QPointer<LineButton> lbutCompute, lbutDetail, lbutPrint, lbutSave, lbutLoad, lbutSystem, lbutPriMst,
-        lbutVersion, lbutClose, lbutBozaiDelete, lbutBuzaiDelete;
+    QPointer<LineButton> lbutCompute, lbutDetail, lbutPrint, lbutSave, lbutLoad, lbutSystem, lbutPriMst, lbutVersion,
+        lbutClose, lbutBozaiDelete, lbutBuzaiDelete;
     QPointer<QPushButton> butProhibition, butTavoPallete;
     QPointer<Label> labKirisiro, labKirisiroWidth, labKirisiroColor;
     QPointer<ImNumber> numKirisiroWidth;
@@ -63,8 +63,8 @@ public:
     PatternList* patternList() const { return list_.get(); }
 
     // --- state ---
-    bool Busy = false;                  // set only while the window prints itself
-    bool RotateAllNext = false;         // what the rotate-all button writes next into 回転
+    bool Busy = false;            // set only while the window prints itself
+    bool RotateAllNext = false;   // what the rotate-all button writes next into 回転
     int16_t BozaiNoCounter = 0, BuzaiNoCounter = 0;
     Recordset SettingRs;
 
@@ -92,7 +92,7 @@ public:
 
     void SetControlsColor();
     void InitSetting();
-    void WriteSetting();                // 設定 from the kerf panel: one row, inserted or updated
+    void WriteSetting();   // 設定 from the kerf panel: one row, inserted or updated
 
     // --- the input grids ---
     void SetTDBGridColumns();
@@ -123,7 +123,7 @@ protected:
     void Form_Resize() override;
 
 private:
-    struct InputGrid;                   // what differs between the stock and the part grid
+    struct InputGrid;   // what differs between the stock and the part grid
     const InputGrid& stock() const;
     const InputGrid& parts() const;
     void initGrid(const InputGrid& g);
@@ -134,7 +134,7 @@ private:
     void connectGrid(const InputGrid& g);
     void txtKirisiroColor_KeyDown(int& keyCode, int& shift);
     void numKirisiroWidth_InvalidRange(bool& retry);
-    void placeInputPanel();             // the heights that hold 5 stock and 12 part rows
+    void placeInputPanel();   // the heights that hold 5 stock and 12 part rows
     // The pattern tables' indexes that a killed or failed computation left dropped, built again
     // before the list or the detail window reads the tables. A failure is logged under this
     // step's own name, and the caller goes on (slower).

@@ -43,7 +43,7 @@ constexpr int kButtonRow = 25;
 constexpr int kFrameBottom = 8;
 constexpr int kFrameGap = 6;
 
-}  // namespace
+}   // namespace
 
 // The vertical design of the input panel: each frame holds its grid's full rows (5 and 12) and
 // a row of buttons; the window is made tall enough for both.
@@ -54,9 +54,11 @@ void frmTavo::placeInputPanel()
     const int stockButtons = kFrameTitle + stockGrid + kRowGap;
     fraBozai->resize(fraBozai->width(), stockButtons + kButtonRow + kFrameBottom);
     TDBBozai->setGeometry(TDBBozai->x(), stockTop + kFrameTitle, TDBBozai->width(), stockGrid);
-    for (QWidget* c : std::initializer_list<QWidget*>{labKirisiro.data(), labKirisiroWidth.data(), labKirisiroColor.data()})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{labKirisiro.data(), labKirisiroWidth.data(), labKirisiroColor.data()})
         setTop(c, stockButtons + 4);
-    for (QWidget* c : std::initializer_list<QWidget*>{numKirisiroWidth.data(), txtKirisiroColor.data(), butTavoPallete.data()})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{numKirisiroWidth.data(), txtKirisiroColor.data(), butTavoPallete.data()})
         setTop(c, stockButtons + 1);
     setTop(lbutBozaiDelete, stockButtons);
 
@@ -93,7 +95,8 @@ void frmTavo::Form_Resize()
         setHeight(TDBList, H - 36);
         setTop(labButtonBackStyle, H - 35);
         setWidth(labButtonBackStyle, W - 2);
-        for (QWidget* b : std::initializer_list<QWidget*>{lbutPriMst.data(), lbutSystem.data(), lbutSave.data(), lbutLoad.data()})
+        for (QWidget* b :
+             std::initializer_list<QWidget*>{lbutPriMst.data(), lbutSystem.data(), lbutSave.data(), lbutLoad.data()})
             setTop(b, H - 29);
         setLeftTop(lbutDetail, W - 540, H - 29);
         setLeftTop(lbutPrint, W - 444, H - 29);

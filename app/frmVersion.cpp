@@ -22,7 +22,7 @@ const QString kForm = QStringLiteral("frmVersion");
 const QString kProgramFile = QStringLiteral("Panelo2");
 constexpr uint32_t kLinkHot = RGBColor(255, 0, 0);
 constexpr uint32_t kLinkCold = RGBColor(0, 0, 0);
-}
+}   // namespace
 
 frmVersion& gVersion()
 {
@@ -67,7 +67,8 @@ void frmVersion::createControls(FormWindow* w)
     lbutClose = NewLineButton(w, "lbutClose", QStringLiteral("閉じる"), QRect(268, 188, 100, 34));
     setCancelButton(lbutClose);   // Esc closes
 
-    for (QWidget* c : {static_cast<QWidget*>(w), static_cast<QWidget*>(labBack.data()), static_cast<QWidget*>(labUrl.data())})
+    for (QWidget* c :
+         {static_cast<QWidget*>(w), static_cast<QWidget*>(labBack.data()), static_cast<QWidget*>(labUrl.data())})
         c->installEventFilter(this);
     QObject::connect(lbutClose, &LineButton::Click, w, [this] { handle("lbutClose_Click", [this] { unload(); }); });
 }
@@ -84,10 +85,15 @@ void frmVersion::Form_Load()
 void frmVersion::SetData()
 {
     // Each step that fails is logged and tried once more (and logged again).
-    RetryOnce(kForm, "SetData", [this] {
-        labVer->setText(QStringLiteral("Ver.") + cSystem().GetFileVersion(gFile().MakeFullPath(AppPath(), kProgramFile)));
-    }, SecondFailure::Logged);
-    RetryOnce(kForm, "SetData", [this] { labUrl->setText(gApl().URL); }, SecondFailure::Logged);
+    RetryOnce(
+        kForm, "SetData",
+        [this] {
+        labVer->setText(QStringLiteral("Ver.") +
+                        cSystem().GetFileVersion(gFile().MakeFullPath(AppPath(), kProgramFile)));
+        },
+        SecondFailure::Logged);
+    RetryOnce(
+        kForm, "SetData", [this] { labUrl->setText(gApl().URL); }, SecondFailure::Logged);
 }
 
 void frmVersion::SetControls()
@@ -106,9 +112,12 @@ void frmVersion::setLinkHighlight(bool on)
 
 void frmVersion::labUrl_Click()
 {
-    RetryOnce(kForm, "labUrl_Click", [this] {
+    RetryOnce(
+        kForm, "labUrl_Click",
+        [this] {
         gFile().FileExecute(loadedWindow(), QStringLiteral("OPEN"), labUrl->text(), QString(), QString(), 1);
-    }, SecondFailure::Logged);
+        },
+        SecondFailure::Logged);
 }
 
 bool frmVersion::eventFilter(QObject* watched, QEvent* event)

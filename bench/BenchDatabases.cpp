@@ -34,7 +34,8 @@ QString RunPragmas(sqlite3* db, const QString& schema, const QStringList& pragma
         const QByteArray sql = (QStringLiteral("PRAGMA ") + schema + QLatin1Char('.') + pragma).toUtf8();
         char* message = nullptr;
         if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-            const QString error = QStringLiteral("PRAGMA ") + pragma + QStringLiteral(": ") + QString::fromUtf8(message);
+            const QString error =
+                QStringLiteral("PRAGMA ") + pragma + QStringLiteral(": ") + QString::fromUtf8(message);
             sqlite3_free(message);
             return error;
         }
@@ -43,8 +44,8 @@ QString RunPragmas(sqlite3* db, const QString& schema, const QStringList& pragma
         // SQLite ignores a setting it does not know; reading it back tells.
         sqlite3_stmt* st = nullptr;
         const QByteArray read = sql.left(sql.indexOf('='));
-        const bool known = sqlite3_prepare_v2(db, read.constData(), -1, &st, nullptr) == SQLITE_OK &&
-                           sqlite3_step(st) == SQLITE_ROW;
+        const bool known =
+            sqlite3_prepare_v2(db, read.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
         sqlite3_finalize(st);
         if (!known)
             return QStringLiteral("PRAGMA ") + pragma + QStringLiteral(": not a setting SQLite knows");
@@ -54,7 +55,8 @@ QString RunPragmas(sqlite3* db, const QString& schema, const QStringList& pragma
 
 QString BuildProgramFolder(const QString& folder, int pageSize)
 {
-    for (const auto& [script, name] : {std::pair{"working.sql", "Panelo2.mdb"}, std::pair{"save.sql", "Panelo2保存.mdb"}}) {
+    for (const auto& [script, name] :
+         {std::pair{"working.sql", "Panelo2.mdb"}, std::pair{"save.sql", "Panelo2保存.mdb"}}) {
         const QString error = BuildDatabase(folder + QLatin1Char('/') + QString::fromUtf8(name),
                                             QStringLiteral(PANELO2_SCHEMA_DIR "/") + QLatin1String(script), pageSize);
         if (!error.isEmpty())
@@ -97,9 +99,12 @@ bool sameValue(sqlite3_stmt* a, sqlite3_stmt* b, int i)
     if (type != sqlite3_column_type(b, i))
         return false;
     switch (type) {
-    case SQLITE_INTEGER: return sqlite3_column_int64(a, i) == sqlite3_column_int64(b, i);
-    case SQLITE_FLOAT: return sqlite3_column_double(a, i) == sqlite3_column_double(b, i);
-    case SQLITE_NULL: return true;
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(a, i) == sqlite3_column_int64(b, i);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(a, i) == sqlite3_column_double(b, i);
+    case SQLITE_NULL:
+        return true;
     default:
         return sqlite3_column_bytes(a, i) == sqlite3_column_bytes(b, i) &&
                QByteArray(static_cast<const char*>(sqlite3_column_blob(a, i)), sqlite3_column_bytes(a, i)) ==
@@ -107,7 +112,7 @@ bool sameValue(sqlite3_stmt* a, sqlite3_stmt* b, int i)
     }
 }
 
-}  // namespace
+}   // namespace
 
 QString ComparePatternTables(const QString& path, const QString& otherPath)
 {

@@ -12,9 +12,9 @@
 class LineButton;
 class QWidget;
 
-void out(const QString& line);    // to stdout, flushed
-void err(const QString& line);    // to stderr
-QString seconds(double s);        // three decimals
+void out(const QString& line);               // to stdout, flushed
+void err(const QString& line);               // to stderr
+QString seconds(double s);                   // three decimals
 double median(std::vector<double> values);   // 0 of none
 
 // Before the application object: offscreen unless QT_QPA_PLATFORM or DISPLAY says otherwise.

@@ -63,7 +63,7 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -88,8 +88,7 @@ int main(int argc, char** argv)
     // The program's connection holds the pages it last read (at most SQLite's cache): filled here
     // before the first build, so that the memory measured is the list's own.
     Statement warm = gDao().Prepare(QStringLiteral("SELECT パターン種別 FROM パターン"));
-    while (warm.step()) {
-    }
+    while (warm.step()) {}
     warm = Statement();
     std::vector<double> scans, builds;
     double peakBefore = 0, peakAfter = 0;
@@ -124,6 +123,7 @@ int main(int argc, char** argv)
     out(QStringLiteral("build_seconds %1").arg(median(builds), 0, 'f', 3));
     out(QStringLiteral("ratio %1").arg(median(builds) / median(scans), 0, 'f', 2));
     out(QStringLiteral("peak_mb %1 -> %2").arg(peakBefore, 0, 'f', 1).arg(peakAfter, 0, 'f', 1));
-    out(QStringLiteral("bytes_per_group %1").arg(groups ? (peakAfter - peakBefore) * 1048576 / double(groups) : 0, 0, 'f', 0));
+    out(QStringLiteral("bytes_per_group %1")
+            .arg(groups ? (peakAfter - peakBefore) * 1048576 / double(groups) : 0, 0, 'f', 0));
     return 0;
 }

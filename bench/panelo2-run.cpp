@@ -46,7 +46,7 @@ int usage()
     return 1;
 }
 
-}
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -83,7 +83,8 @@ int main(int argc, char** argv)
             pageText.clear();
         }
     }
-    if (args.size() != 2 || !QStringList{QStringLiteral("sqlite"), QStringLiteral("memory"), QStringLiteral("null")}.contains(storeName))
+    if (args.size() != 2 ||
+        !QStringList{QStringLiteral("sqlite"), QStringLiteral("memory"), QStringLiteral("null")}.contains(storeName))
         return usage();
 
     QJsonObject scenario;
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
         err(built);
         return 1;
     }
-    SetAppPath(QFileInfo(outPath).absolutePath());     // the error log lands beside the output
+    SetAppPath(QFileInfo(outPath).absolutePath());   // the error log lands beside the output
     if (!gDao().Connect(outPath, false)) {
         err(QStringLiteral("cannot open ") + outPath);
         return 1;

@@ -17,8 +17,8 @@
 // then reads back both files' sizes and page sizes. With --paint-gaps, every window is also asked to
 // repaint every 5 ms while a save, recall, relist or deletion runs (as a window dragged over it
 // would), and the longest time between two paints of a window is printed for each (gaps_ms): a
-// window that keeps painting shows about the display interval, a frozen one the whole wait. Digests of the three pattern tables after the
-// compute and after the recall show the tables are the same whatever the settings.
+// window that keeps painting shows about the display interval, a frozen one the whole wait. Digests of the three
+// pattern tables after the compute and after the recall show the tables are the same whatever the settings.
 //
 //   panelo2-waits [--page-size N] [--pragma P]... [--runs K] [--keep DIR] [--paint-gaps] SCENARIO.json
 //   panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... [SCENARIO.json]
@@ -30,9 +30,9 @@
 // N saves made through the save dialog and, with --delete-saves, deleted again through the recall
 // dialog. --after-start DIR works on the program folder DIR as it is (a copy, since it changes it):
 // the real start (Main, compaction and all), the pattern indexes present after it, then the first
-// save recalled and 詳　細 on the first row of its list, each timed. Qt's platform is whatever it is given (offscreen with neither QT_QPA_PLATFORM nor
-// DISPLAY). Exit codes: 0 done, 1 a failure (a step failed, a message box nobody expected, an
-// error logged, or tables that differ between runs or after the recall).
+// save recalled and 詳　細 on the first row of its list, each timed. Qt's platform is whatever it is given (offscreen
+// with neither QT_QPA_PLATFORM nor DISPLAY). Exit codes: 0 done, 1 a failure (a step failed, a message box nobody
+// expected, an error logged, or tables that differ between runs or after the recall).
 #include "app/Startup.h"
 #include "app/frmTavo.h"
 #include "bench/BenchDatabases.h"
@@ -53,28 +53,28 @@
 #include "ui/LineButton.h"
 #include "ui/UiSetup.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QApplication>
 #include <QTimer>
 
 namespace {
 
 struct Options {
-    int pageSize = 0;          // 0: the schema's own
+    int pageSize = 0;   // 0: the schema's own
     QStringList pragmas;
     int runs = 1;
-    QString keep;              // the last run's folder
-    QString prepare;           // the folder to prepare (no timing)
-    QString afterStart;        // the folder to start in and recall from
+    QString keep;         // the last run's folder
+    QString prepare;      // the folder to prepare (no timing)
+    QString afterStart;   // the folder to start in and recall from
     int saves = 0;
     bool deleteSaves = false;
-    bool paintGaps = false;    // measure the paint gaps of the waits
-    QString scenario;          // absolute path; may be empty when preparing
+    bool paintGaps = false;   // measure the paint gaps of the waits
+    QString scenario;         // absolute path; may be empty when preparing
 };
 
 struct Waits {
@@ -96,7 +96,8 @@ int answerBox(const QString& text, int style, const QString& title)
 {
     if (title == QStringLiteral("削除確認"))
         return vbYes;
-    unexpectedBoxes() << title + QStringLiteral(": ") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
+    unexpectedBoxes() << title + QStringLiteral(": ") +
+                             QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
     return MsgBoxDefaultAnswer(style);
 }
 
@@ -105,7 +106,8 @@ bool noBoxes(const char* step)
 {
     if (unexpectedBoxes().isEmpty())
         return true;
-    err(QStringLiteral("%1: unexpected message: %2").arg(QLatin1String(step), unexpectedBoxes().join(QStringLiteral("; "))));
+    err(QStringLiteral("%1: unexpected message: %2")
+            .arg(QLatin1String(step), unexpectedBoxes().join(QStringLiteral("; "))));
     unexpectedBoxes().clear();
     return false;
 }
@@ -288,21 +290,21 @@ bool recallFirst(double& recallSeconds, double& relistSeconds, double* recallGap
     double unused = 0;
     const bool listed = listUntilDrawn(
         [&] {
-            ScopedModalDriver driver([&](Form&) {
-                frmLoad& f = gLoad();
-                f.TDBGrid->setBookmark(f.TDBGrid->rowBookmark(0));
-                QElapsedTimer recall;
-                recall.start();
-                paintGaps().start();
-                loaded = press(f.lbutLoad);
-                (recallGap ? *recallGap : unused) = paintGaps().stop();
-                recallSeconds = elapsed(recall);
-                clock.start();
-                paintGaps().start();
-            });
-            const bool recalled = press(gTavo().lbutLoad) && loaded && gLoad().State;
-            (relistGap ? *relistGap : unused) = paintGaps().stop();
-            return recalled;
+        ScopedModalDriver driver([&](Form&) {
+            frmLoad& f = gLoad();
+            f.TDBGrid->setBookmark(f.TDBGrid->rowBookmark(0));
+            QElapsedTimer recall;
+            recall.start();
+            paintGaps().start();
+            loaded = press(f.lbutLoad);
+            (recallGap ? *recallGap : unused) = paintGaps().stop();
+            recallSeconds = elapsed(recall);
+            clock.start();
+            paintGaps().start();
+        });
+        const bool recalled = press(gTavo().lbutLoad) && loaded && gLoad().State;
+        (relistGap ? *relistGap : unused) = paintGaps().stop();
+        return recalled;
         },
         clock, relistSeconds);
     if (!loaded || !gLoad().State)
@@ -433,9 +435,10 @@ int prepare(const Options& o)
         if (!closeFolder(folder) || !ok)
             return 1;
     }
-    out(QStringLiteral("prepared ") + folder + QStringLiteral(": saves %1%2")
-                                                 .arg(o.scenario.isEmpty() ? 0 : o.saves)
-                                                 .arg(o.deleteSaves ? QStringLiteral(", deleted again") : QString()));
+    out(QStringLiteral("prepared ") + folder +
+        QStringLiteral(": saves %1%2")
+            .arg(o.scenario.isEmpty() ? 0 : o.saves)
+            .arg(o.deleteSaves ? QStringLiteral(", deleted again") : QString()));
     out(facts("working", ReadDatabaseFacts(workingPath(folder))));
     out(facts("save", ReadDatabaseFacts(savePath(folder))));
     return 0;
@@ -454,9 +457,9 @@ int afterStart(const Options& o)
         return 1;
     }
     const double start = elapsed(clock);
-    const Variant indexes = gDao().Lookup(
-        QStringLiteral("sqlite_master"), QStringLiteral("GROUP_CONCAT(name, ' ')"),
-        QStringLiteral("type = 'index' AND tbl_name IN ('パターン', 'パターン母材', 'パターン部材')"));
+    const Variant indexes =
+        gDao().Lookup(QStringLiteral("sqlite_master"), QStringLiteral("GROUP_CONCAT(name, ' ')"),
+                      QStringLiteral("type = 'index' AND tbl_name IN ('パターン', 'パターン母材', 'パターン部材')"));
     double recall = 0, relist = 0, detail = 0;
     const bool ok = recallFirst(recall, relist) && openDetail(detail);
     if (!closeFolder(folder) || !ok)
@@ -469,11 +472,12 @@ int afterStart(const Options& o)
 
 int usage()
 {
-    err(QStringLiteral("usage: panelo2-waits [--page-size N] [--pragma P]... [--runs K] [--keep DIR] [--paint-gaps] "
-                       "SCENARIO.json\n"
-                       "       panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... "
-                       "[SCENARIO.json]\n"
-                       "       panelo2-waits --after-start DIR"));
+    err(QStringLiteral(
+        "usage: panelo2-waits [--page-size N] [--pragma P]... [--runs K] [--keep DIR] [--paint-gaps] "
+        "SCENARIO.json\n"
+        "       panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... "
+        "[SCENARIO.json]\n"
+        "       panelo2-waits --after-start DIR"));
     return 1;
 }
 
@@ -528,7 +532,7 @@ std::optional<Options> readOptions(QStringList args)
     return o;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -553,18 +557,20 @@ int main(int argc, char** argv)
         return 1;
 
     out(QStringLiteral("platform ") + QGuiApplication::platformName());
-    out(QStringLiteral("page_size ") + (o.pageSize > 0 ? QString::number(o.pageSize) : QStringLiteral("as schema/ says")));
+    out(QStringLiteral("page_size ") +
+        (o.pageSize > 0 ? QString::number(o.pageSize) : QStringLiteral("as schema/ says")));
     for (const QString& p : o.pragmas)
         out(QStringLiteral("pragma ") + p + QStringLiteral(" (both databases here, the working one in the runner)"));
-    const QString columns = QStringLiteral("compute_s list_s detail_s save_s save2_s recall_s relist_s delete_s delete2_s "
-                                           "working_MB save_MB page_size");
+    const QString columns =
+        QStringLiteral("compute_s list_s detail_s save_s save2_s recall_s relist_s delete_s delete2_s "
+                       "working_MB save_MB page_size");
     out(QStringLiteral("run ") + columns);
     paintGaps().on = o.paintGaps;
     const auto ms = [](double s) { return QString::number(s * 1000, 'f', 0); };
-    const auto gapLine = [&](const char* head, double save, double save2, double recall, double relist, double del,
-                             double del2) {
-        out(QString::fromLatin1(head) + QStringLiteral(" %1 %2 %3 %4 %5 %6")
-                                            .arg(ms(save), ms(save2), ms(recall), ms(relist), ms(del), ms(del2)));
+    const auto gapLine =
+        [&](const char* head, double save, double save2, double recall, double relist, double del, double del2) {
+        out(QString::fromLatin1(head) +
+            QStringLiteral(" %1 %2 %3 %4 %5 %6").arg(ms(save), ms(save2), ms(recall), ms(relist), ms(del), ms(del2)));
     };
     if (o.paintGaps)
         out(QStringLiteral("gaps_ms save save2 recall relist delete delete2 (longest time between two paints)"));

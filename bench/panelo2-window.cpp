@@ -195,10 +195,13 @@ private:
             mouse_.click(buttonX_, buttonY_);
             return;
         }
-        QMetaObject::invokeMethod(qApp, [] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
             if (gProgress().isVisible())
                 QTest::mouseClick(gProgress().lbutCancel()->muButton(), Qt::LeftButton);
-        }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     }
     void run()
     {
@@ -302,12 +305,12 @@ int usage()
 }
 
 struct WindowRun {
-    double seconds = 0;        // click to the list drawn
-    double afterFull = 0;      // the first bar painted full to the list drawn
-    double freed = 0;          // with a discard: its answer to the click returned
-    int32_t kept = 0;          // with a discard: the patterns stored when it was answered
-    double listSeconds = 0;    // the list built again, until drawn
-    int frames = 0;            // scrolling row by row
+    double seconds = 0;       // click to the list drawn
+    double afterFull = 0;     // the first bar painted full to the list drawn
+    double freed = 0;         // with a discard: its answer to the click returned
+    int32_t kept = 0;         // with a discard: the patterns stored when it was answered
+    double listSeconds = 0;   // the list built again, until drawn
+    int frames = 0;           // scrolling row by row
     double slowestFrameMs = 0;
     int patterns = 0;
     double peakMb = 0, residentMb = 0;   // of the process once the list was drawn and scrolled
@@ -406,7 +409,7 @@ std::optional<WindowRun> runWindow(const QJsonObject& scenario, const QString& r
     return run;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -41,11 +41,11 @@ struct Table {
     bool pending = false;           // read stands on a row not buffered yet
     bool done = false;              // read has passed the last row
     int columns = 0;
-    std::string head;                    // INSERT INTO t (c1,...) VALUES
-    std::vector<int64_t> patternNo;      // per row: its パターン番号 (the first column)
-    std::vector<unsigned char> types;    // per value
-    std::vector<int64_t> values;         // integer, double bits, or offset into texts
-    std::vector<uint32_t> lengths;       // per value: the length of a text
+    std::string head;                   // INSERT INTO t (c1,...) VALUES
+    std::vector<int64_t> patternNo;     // per row: its パターン番号 (the first column)
+    std::vector<unsigned char> types;   // per value
+    std::vector<int64_t> values;        // integer, double bits, or offset into texts
+    std::vector<uint32_t> lengths;      // per value: the length of a text
     std::string texts;
 };
 
@@ -172,7 +172,7 @@ void insertRows(sqlite3* db, sqlite3_stmt* st, const Table& t, size_t first, int
     sqlite3_reset(st);
 }
 
-}
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -32,7 +32,7 @@ void line(QPainter& p, int x1, int y1, int x2, int y2, const QColor& c)
         box(p, x1, y1, x2 > x1 ? x2 - 1 : x2 + 1, y1, c);
 }
 
-}  // namespace
+}   // namespace
 
 int32_t SheetPixel(double cells, double scale) { return RoundByMode(cells * scale, 1); }
 

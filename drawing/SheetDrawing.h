@@ -20,14 +20,14 @@
 class QPainter;
 
 struct SheetLook {
-    double scale = 1;                     // pixels per cell
-    bool kerfOutlines = false;            // kerf width 0: thin lines between pieces instead of bands
-    int32_t outlineColor = 0;             // the colour of those lines (bands keep their rows' 色)
-    bool guideLine = false;               // 切取補助線 is kLineShown
-    int16_t cutPosition = 0;              // 切取位置: kCutLeft vertical guide line, kCutTop horizontal
-    int16_t slitMode = 0;                 // スリット: kSlitNone, kSlitHorizontal, kSlitVertical strips
-    bool slitLines = false;               // スリット線 is kLineShown
-    bool partNumbers = false;             // 部材番号 in the bottom-right corner of boxes over 16 pixels
+    double scale = 1;            // pixels per cell
+    bool kerfOutlines = false;   // kerf width 0: thin lines between pieces instead of bands
+    int32_t outlineColor = 0;    // the colour of those lines (bands keep their rows' 色)
+    bool guideLine = false;      // 切取補助線 is kLineShown
+    int16_t cutPosition = 0;     // 切取位置: kCutLeft vertical guide line, kCutTop horizontal
+    int16_t slitMode = 0;        // スリット: kSlitNone, kSlitHorizontal, kSlitVertical strips
+    bool slitLines = false;      // スリット線 is kLineShown
+    bool partNumbers = false;    // 部材番号 in the bottom-right corner of boxes over 16 pixels
     QFont numberFont;
 
     bool operator==(const SheetLook&) const = default;

@@ -8,8 +8,7 @@ void Engine::ClearPatternResults(bool discard)
     auto step = [](auto&& f) {
         try {
             f();
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     step([&] { host().disableListCommands(); });
     step([&] { progress().updateProgress1(0); });

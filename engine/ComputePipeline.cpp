@@ -16,7 +16,7 @@ bool settingsInRange(const SystemSettings& s)
            s.RotationMode <= kRotationEveryPiece && s.SlitMode >= kSlitNone && s.SlitMode <= kSlitVertical &&
            s.DisplaySheets >= 0;
 }
-}
+}   // namespace
 
 bool Engine::BeforeCompute()
 {

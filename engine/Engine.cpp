@@ -20,7 +20,7 @@ public:
     void pumpEvents() override {}
 };
 NoProgress noProgress;
-}
+}   // namespace
 
 Engine::Engine() : progress_(&noProgress) {}
 Engine::~Engine() = default;

@@ -70,16 +70,16 @@ struct LayoutRows;
 
 // Why the compute road ended, recorded beside the message box each end shows (Engine::stopReason()).
 enum class StopReason {
-    Running,            // a step of the road is under way, or succeeded with the next still to come
-    Done,               // every combination laid out and stored
-    InvalidInput,       // CheckInputValue refused a grid value (its "入力エラー" warning)
-    Overflow,           // too many pieces or layout runs ("計算量オーバー")
-    PreparationFailed,  // BeforeCompute failed ("計算前処理に失敗しました。")
-    SearchFailed,       // a step of the search failed ("計算処理に失敗しました。")
-    StoreFailed,        // the pattern store failed ("計算処理に失敗しました。")
-    StoppedKept,        // the user stopped the search and kept the patterns stored so far
-    StoppedDiscarded,   // the user stopped the search and discarded them
-    Error,              // an error the step did not expect: in the error log, no box
+    Running,             // a step of the road is under way, or succeeded with the next still to come
+    Done,                // every combination laid out and stored
+    InvalidInput,        // CheckInputValue refused a grid value (its "入力エラー" warning)
+    Overflow,            // too many pieces or layout runs ("計算量オーバー")
+    PreparationFailed,   // BeforeCompute failed ("計算前処理に失敗しました。")
+    SearchFailed,        // a step of the search failed ("計算処理に失敗しました。")
+    StoreFailed,         // the pattern store failed ("計算処理に失敗しました。")
+    StoppedKept,         // the user stopped the search and kept the patterns stored so far
+    StoppedDiscarded,    // the user stopped the search and discarded them
+    Error,               // an error the step did not expect: in the error log, no box
 };
 
 // The name of a stop reason in the outcome of a scenario ("done", "invalid input", …).
@@ -100,25 +100,25 @@ struct EngineData {
     int32_t StockPieceTotal = 0;
     int16_t PartTypeCount = 0;
     int32_t PiecePartTotal = 0;
-    int16_t Unit = 0;                 // input units per cell
+    int16_t Unit = 0;   // input units per cell
     int16_t KerfWidth = 0;
     int32_t KerfColor = 0;
 
     // --- state of one computation ---
-    std::vector<int16_t> StockQueue;  // 0, the 母材番号 of every sheet in order, closing 0
-    std::vector<int16_t> PieceQueue;  // 0, the 部材番号 of every piece in the current order
-    std::vector<bool> PieceRotated;   // per position of PieceQueue
+    std::vector<int16_t> StockQueue;   // 0, the 母材番号 of every sheet in order, closing 0
+    std::vector<int16_t> PieceQueue;   // 0, the 部材番号 of every piece in the current order
+    std::vector<bool> PieceRotated;    // per position of PieceQueue
     int32_t MaxStockLength = 0;
     int32_t MaxStockWidth = 0;
-    int16_t PartOrderBit = 0;         // the part order loaded: kOrderByNumber ... kOrderByLength
-    int32_t PatternNo = 0;            // the last pattern stored
-    int16_t ListSheetColumns = 0;     // sheet columns of the pattern list
-    int32_t CombinationCount = 0;     // layout runs of the search
+    int16_t PartOrderBit = 0;       // the part order loaded: kOrderByNumber ... kOrderByLength
+    int32_t PatternNo = 0;          // the last pattern stored
+    int16_t ListSheetColumns = 0;   // sheet columns of the pattern list
+    int32_t CombinationCount = 0;   // layout runs of the search
     SystemSettings Settings;
     // A search takes a sheet that starts in a state seen before from its memo of laid-out sheets;
     // the layouts are the same either way.
     bool UseSheetMemo = true;
-    size_t SheetMemoBytes = SheetMemo::kDefaultBytes;         // the most memory it holds
+    size_t SheetMemoBytes = SheetMemo::kDefaultBytes;   // the most memory it holds
     // A search that lays out at least this many pieces (CombinationCount x PiecePartTotal) lays
     // them out on a thread of its own while this one stores them (the same rows in the same order);
     // a smaller one runs on this thread alone.
@@ -165,7 +165,7 @@ public:
     bool CreatePatern();
     enum class SearchEnd { Complete, Stopped, Failed };
     bool LayoutRun(std::vector<PiecePlacement>& placements, std::vector<SheetResult>& sheets);
-    void NewSheet(int16_t stock);        // an empty sheet and fresh corner and strip lists
+    void NewSheet(int16_t stock);   // an empty sheet and fresh corner and strip lists
     bool PutTavo(int16_t across, int16_t along, int16_t& x, int16_t& y, int16_t part, int16_t kerf, int16_t stock);
     // The kerf frame around the piece that PutTavo placed at x, y.
     void PutTavoKiriHaba(int16_t along, int16_t across, int16_t x, int16_t y, int16_t kerf, int16_t stock);
@@ -184,13 +184,13 @@ private:
     // The steps of LayoutRun (LayoutRun.cpp), on the state of the run. The two that fill a sheet
     // return false when the user stopped the run.
     struct RunState;
-    void keySheetState(const RunState& run);          // the memo key of the sheet starting
+    void keySheetState(const RunState& run);                          // the memo key of the sheet starting
     bool replaySheet(RunState& run, const SheetMemo::Sheet& known);   // a sheet from the memo
-    bool layOutSheet(RunState& run, bool& allFit);    // a sheet laid out piece by piece on Grid
+    bool layOutSheet(RunState& run, bool& allFit);                    // a sheet laid out piece by piece on Grid
     void placeOnSheet(RunState& run, int32_t i, const SheetMemo::Placed& at);   // queue entry i placed
-    void closeSheet(RunState& run, SheetResult r);    // the sheet's record, its kind counted
-    SheetResult measure();               // the measures of the closed sheet in Grid
-    bool continueAfterPiece();           // event pump, cancel flag, stop question
+    void closeSheet(RunState& run, SheetResult r);                              // the sheet's record, its kind counted
+    SheetResult measure();       // the measures of the closed sheet in Grid
+    bool continueAfterPiece();   // event pump, cancel flag, stop question
     // Where searchLayouts hands every completed layout (false: the search ends as stopped) and
     // asks for the next part order of 部材切取順序 0.
     struct LayoutSink {
@@ -235,10 +235,10 @@ private:
     // pieces failed.
     std::vector<int32_t> failedOnSheet_;
     PumpPacer pumpPacer_{kPumpInterval};
-    SheetMemo memo_;                     // on only during a search
+    SheetMemo memo_;   // on only during a search
     int64_t memoHits_ = 0;
-    bool layoutThread_ = false;          // the layout thread's copy: a stop ends its run, never asks
-    mutable int64_t cornerTests_ = 0;    // corners tested, the work a memo hit saves
+    bool layoutThread_ = false;         // the layout thread's copy: a stop ends its run, never asks
+    mutable int64_t cornerTests_ = 0;   // corners tested, the work a memo hit saves
 };
 
 // The area of a rate of a sheet of the given cells in square input units: (cells x rate / 100) x

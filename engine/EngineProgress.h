@@ -20,11 +20,11 @@ public:
     virtual void setStepText(const QString& text) = 0;   // the step label
     virtual void setProgress1Max(int32_t max) = 0;
     virtual void setProgress2Max(int32_t max) = 0;
-    virtual void updateProgress1(int32_t value) = 0;      // recorded at once, drawn at display rate
+    virtual void updateProgress1(int32_t value) = 0;   // recorded at once, drawn at display rate
     virtual void updateProgress2(int32_t value) = 0;
-    virtual bool cancel() const = 0;                      // true once Cancel was pressed
+    virtual bool cancel() const = 0;   // true once Cancel was pressed
     virtual void setCancel(bool value) = 0;
-    virtual void pumpEvents() = 0;                        // let pending window events run
+    virtual void pumpEvents() = 0;   // let pending window events run
 };
 
 // When window events are due again: `due()` turns true once the interval has passed since the
@@ -56,5 +56,5 @@ private:
     std::condition_variable wake_;
     bool timing_ = false;   // an interval is running
     bool stop_ = false;
-    std::thread thread_;    // started by the first pumped()
+    std::thread thread_;   // started by the first pumped()
 };

@@ -43,11 +43,11 @@ int32_t CountFragmentCells(int16_t* cells, size_t stride, int ux, int uy, int mx
             while (y2 <= my && col[y2] <= 0)
                 ++y2;
             if (labels == 32767)
-                RaiseOverflow();               // labels are 16-bit
+                RaiseOverflow();   // labels are 16-bit
             const int c = labels + 1;
             parent.push_back(int16_t(c));
             const int16_t own = int16_t(-c);
-            int16_t joined = own;              // the last foreign label found in this area
+            int16_t joined = own;   // the last foreign label found in this area
             for (int xx = x1 + 1; xx < x2; ++xx) {
                 int16_t* cc = cells + size_t(xx) * stride;
                 for (int yy = y1 + 1; yy < y2; ++yy) {

@@ -16,7 +16,7 @@ T& element(std::vector<T>& v, int index)
         RaiseSubscript();
     return v[size_t(index)];
 }
-}
+}   // namespace
 
 bool Engine::SetBozai()
 {
@@ -63,8 +63,8 @@ Engine::PartLoad Engine::LoadPartOrder(bool next)
         if (Settings.CutOrder != kOrderGiven) {
             bit = kOrderByNumber;
         } else if (!next) {
-            bit = (detail & kOrderByNumber) ? kOrderByNumber
-                  : (detail & kOrderByArea) ? kOrderByArea
+            bit = (detail & kOrderByNumber)  ? kOrderByNumber
+                  : (detail & kOrderByArea)  ? kOrderByArea
                   : (detail & kOrderByWidth) ? kOrderByWidth
                                              : kOrderByLength;
         } else {
@@ -80,10 +80,18 @@ Engine::PartLoad Engine::LoadPartOrder(bool next)
         PartOrderBit = bit;
         QString order;
         switch (bit) {
-        case kOrderByNumber: order = QStringLiteral(" 部材番号"); break;
-        case kOrderByArea: order = QStringLiteral(" 幅*長さ DESC,部材番号"); break;
-        case kOrderByWidth: order = QStringLiteral(" 幅 DESC,部材番号"); break;
-        default: order = QStringLiteral(" 長さ DESC,部材番号"); break;
+        case kOrderByNumber:
+            order = QStringLiteral(" 部材番号");
+            break;
+        case kOrderByArea:
+            order = QStringLiteral(" 幅*長さ DESC,部材番号");
+            break;
+        case kOrderByWidth:
+            order = QStringLiteral(" 幅 DESC,部材番号");
+            break;
+        default:
+            order = QStringLiteral(" 長さ DESC,部材番号");
+            break;
         }
         Recordset rs = gDao().OpenRecordset(QStringLiteral("SELECT") + QStringLiteral(" *") + QStringLiteral(" FROM ") +
                                                 QStringLiteral("部材") + QStringLiteral(" ORDER BY") + order,

@@ -8,14 +8,11 @@
 namespace {
 constexpr int32_t kWhite = 16777215;
 
-bool isEmptyText(const Variant& v)
-{
-    return v.isEmpty() || v.isNull() || (v.isString() && v.stringValue().isEmpty());
-}
+bool isEmptyText(const Variant& v) { return v.isEmpty() || v.isNull() || (v.isString() && v.stringValue().isEmpty()); }
 
 // Sizes are 16-bit throughout the engine.
 bool sizeOk(int32_t v) { return v > 0 && v <= 32767; }
-}
+}   // namespace
 
 bool Engine::CheckInputValue()
 {

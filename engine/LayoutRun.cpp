@@ -62,15 +62,15 @@ bool turnedOn(const StockRec& sheet, bool rotated, const PartRec& part)
 {
     return rotated && sheet.幅 >= part.長さ && sheet.長さ >= part.幅;
 }
-}
+}   // namespace
 
 // The state of one layout run that its steps share.
 struct Engine::RunState {
     std::vector<PiecePlacement>& placements;
     std::vector<SheetResult>& sheets;
     int32_t placedCount = 0;
-    int16_t seq = 0;                      // 連番 of the sheet being filled
-    int16_t stock = 0;                    // its 母材番号
+    int16_t seq = 0;     // 連番 of the sheet being filled
+    int16_t stock = 0;   // its 母材番号
     bool sheetGotPiece = false;
     std::vector<SheetMemo::Placed> laid = {};   // the placements of a sheet being laid out, for the memo
 };
@@ -94,10 +94,10 @@ bool Engine::LayoutRun(std::vector<PiecePlacement>& placements, std::vector<Shee
         ++run.seq;
         if (q <= lastSlot) {
             if (StockQueue[q] == 0)
-                return true;                        // no sheet left
+                return true;   // no sheet left
         } else {
             if (!run.sheetGotPiece)
-                return true;                        // the unlimited kind took nothing more
+                return true;   // the unlimited kind took nothing more
             q = size_t(StockPieceTotal) + 1;
         }
         run.stock = StockQueue[q];

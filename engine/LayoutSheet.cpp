@@ -10,7 +10,7 @@ bool meets(const LayoutSheet::Rect& r, int x0, int y0, int x1, int y1)
 {
     return x0 <= r.x1 && r.x0 <= x1 && y0 <= r.y1 && r.y0 <= y1;
 }
-}
+}   // namespace
 
 int LayoutSheet::Compressed::blocksBefore(int v, const std::vector<int>& edges)
 {

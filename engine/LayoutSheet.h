@@ -15,14 +15,14 @@
 class LayoutSheet {
 public:
     struct Rect {
-        int x0, y0, x1, y1;              // cells, inclusive
+        int x0, y0, x1, y1;   // cells, inclusive
     };
     struct Piece {
         Rect r;
         int16_t part;
     };
 
-    void Reset(int ux, int uy);           // a fresh sheet of ux by uy cells, all free
+    void Reset(int ux, int uy);   // a fresh sheet of ux by uy cells, all free
     int UX() const { return ux_; }
     int UY() const { return uy_; }
 
@@ -41,13 +41,13 @@ public:
     // become kerf, clipped to the sheet; its four bands and the piece make one rectangle.
     void MarkFrame(int x, int y, int along, int across, int k);
 
-    int16_t at(int x, int y) const;       // the value of a cell
+    int16_t at(int x, int y) const;   // the value of a cell
 
     struct Measures {
-        int32_t occupied = 0;             // cells that are not 0
-        int32_t kerf = 0;                 // cells that are 99
-        int maxX = 0, maxY = 0;           // largest occupied x and y; 0 when empty
-        int32_t fragments = 0;            // free areas (CountFragmentCells), when asked
+        int32_t occupied = 0;     // cells that are not 0
+        int32_t kerf = 0;         // cells that are 99
+        int maxX = 0, maxY = 0;   // largest occupied x and y; 0 when empty
+        int32_t fragments = 0;    // free areas (CountFragmentCells), when asked
     };
     // The measures of the sheet, with the fragment count when fragments is true.
     Measures Measure(bool fragments = false);
@@ -58,7 +58,7 @@ private:
     // value is the value of all its cells (0, 99, or 1 for a piece).
     struct Compressed {
         std::vector<int> xs, ys;
-        std::vector<int16_t> cells;       // (nx + 1) by (ny + 1), index 0 of each axis unused
+        std::vector<int16_t> cells;   // (nx + 1) by (ny + 1), index 0 of each axis unused
         int nx = 0, ny = 0;
         int16_t& at(int i, int j) { return cells[size_t(i) * size_t(ny + 1) + size_t(j)]; }
         // The number of blocks before the edge v, which must be an edge.
@@ -68,6 +68,6 @@ private:
 
     int ux_ = 0, uy_ = 0;
     std::vector<Piece> pieces_;
-    std::vector<Rect> kerf_;              // clipped to the sheet, never empty
-    Compressed compressed_;               // the grid of the last measure, kept for its memory
+    std::vector<Rect> kerf_;   // clipped to the sheet, never empty
+    Compressed compressed_;    // the grid of the last measure, kept for its memory
 };

@@ -29,15 +29,14 @@ void AppendKerfRows(PatternPieceRow p, int32_t k, int32_t colour, std::vector<Pa
 {
     // The frame of width k around the piece, in four bands that tile it.
     const int32_t x0 = p.開始横, y0 = p.開始縦, x1 = p.終了横, y1 = p.終了縦;
-    const int32_t bands[4][4] = {{x0 - k, y0 - k, x0, y1},
-                                 {x0, y0 - k, x1 + k, y0},
-                                 {x1, y0, x1 + k, y1 + k},
-                                 {x0 - k, y1, x1, y1 + k}};
+    const int32_t bands[4][4] = {
+        {x0 - k, y0 - k, x0, y1}, {x0, y0 - k, x1 + k, y0}, {x1, y0, x1 + k, y1 + k}, {x0 - k, y1, x1, y1 + k}};
     for (const auto& b : bands)
         rows.push_back({p.パターン番号, p.連番, kKerfPart, p.母材番号, p.枝番, b[0], b[1], b[2], b[3], colour});
 }
 
-void PatternPieceRows(const Engine& e, const std::vector<PiecePlacement>& placements, std::vector<PatternPieceRow>& rows)
+void PatternPieceRows(const Engine& e, const std::vector<PiecePlacement>& placements,
+                      std::vector<PatternPieceRow>& rows)
 {
     const int32_t k = e.KerfWidth;
     rows.clear();
@@ -107,11 +106,12 @@ const std::string& keyNumber(double value, bool hundredths)
         return it->second;
     if (m.size() >= 65536)
         m.clear();
-    return m.emplace(bits, FormatNumber(value, hundredths ? QStringLiteral("000.00") : QStringLiteral("000")).toStdString())
+    return m
+        .emplace(bits, FormatNumber(value, hundredths ? QStringLiteral("000.00") : QStringLiteral("000")).toStdString())
         .first->second;
 }
 
-}
+}   // namespace
 
 std::string PriorityKey(const QString& sortKeyList, const std::vector<PatternSheetRow>& sheets)
 {

@@ -23,15 +23,17 @@ struct PatternIndex {
 };
 const PatternIndex kPatternIndexes[] = {
     {QStringLiteral("パターン_番号"), QStringLiteral("CREATE INDEX パターン_番号 ON パターン (パターン番号)")},
-    {QStringLiteral("パターン母材_番号"), QStringLiteral("CREATE INDEX パターン母材_番号 ON パターン母材 (パターン番号, 連番)")},
-    {QStringLiteral("パターン部材_番号"), QStringLiteral("CREATE INDEX パターン部材_番号 ON パターン部材 (パターン番号, 連番)")},
+    {QStringLiteral("パターン母材_番号"),
+     QStringLiteral("CREATE INDEX パターン母材_番号 ON パターン母材 (パターン番号, 連番)")},
+    {QStringLiteral("パターン部材_番号"),
+     QStringLiteral("CREATE INDEX パターン部材_番号 ON パターン部材 (パターン番号, 連番)")},
 };
 
 std::vector<const PatternIndex*> missingIndexes(Database& db)
 {
     QStringList present;
-    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")); !rs.eof();
-         rs.moveNext())
+    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+         !rs.eof(); rs.moveNext())
         present << rs.field(0).stringValue();
     std::vector<const PatternIndex*> missing;
     for (const PatternIndex& index : kPatternIndexes)
@@ -55,8 +57,7 @@ void buildIndexes(const std::vector<const PatternIndex*>& indexes)
     } catch (...) {
         try {
             dao.RollbackTrans();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
 }
@@ -67,7 +68,7 @@ const QString kResultTableNames[] = {QStringLiteral("パターンリスト"), QS
 const QString& kPieceTable = kResultTableNames[2];
 const QString& kSheetTable = kResultTableNames[3];
 static_assert(std::size(kResultTableNames) == PatternStore::kResultTables);
-}
+}   // namespace
 
 void PatternStore::Clear(const std::function<void(int)>& cleared)
 {
@@ -101,8 +102,7 @@ SqlitePatternStore::~SqlitePatternStore()
 {
     try {
         End();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void SqlitePatternStore::Begin(int64_t layouts)
@@ -134,12 +134,14 @@ void SqlitePatternStore::prepare()
             sql += (r ? QStringLiteral(",") : QString()) + QStringLiteral("(?,?,?,?,?,?,?,?,?,?)");
         pieces_[k] = dao.Prepare(sql);
     }
-    sheet_ = dao.Prepare(QStringLiteral("INSERT INTO パターン母材 (パターン番号,連番,母材番号,枝番,最大平方,平方数,使用面積,"
-                                        "使用率,切代面積,切代率,端材面積,端材率,余材面積,余材率) "
-                                        "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14)"));
-    pattern_ = dao.Prepare(QStringLiteral("INSERT INTO パターン (パターン番号,パターン種別,優先順位,母材使用数,部材切取数,"
-                                          "平均使用率,平均切代率,平均端材率,平均余材率) "
-                                          "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)"));
+    sheet_ =
+        dao.Prepare(QStringLiteral("INSERT INTO パターン母材 (パターン番号,連番,母材番号,枝番,最大平方,平方数,使用面積,"
+                                   "使用率,切代面積,切代率,端材面積,端材率,余材面積,余材率) "
+                                   "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14)"));
+    pattern_ =
+        dao.Prepare(QStringLiteral("INSERT INTO パターン (パターン番号,パターン種別,優先順位,母材使用数,部材切取数,"
+                                   "平均使用率,平均切代率,平均端材率,平均余材率) "
+                                   "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)"));
     prepared_ = true;
 }
 
@@ -170,7 +172,8 @@ void SqlitePatternStore::Store(const LayoutRows& rows)
             int i = 1;
             for (int n = 0; n < kPieceRowsPerStatement[k]; ++n) {
                 const PatternPieceRow& r = pieces[next++];
-                for (int64_t v : {r.パターン番号, r.連番, r.部材番号, r.母材番号, r.枝番, r.開始横, r.開始縦, r.終了横, r.終了縦, r.色})
+                for (int64_t v : {r.パターン番号, r.連番, r.部材番号, r.母材番号, r.枝番, r.開始横, r.開始縦, r.終了横,
+                                  r.終了縦, r.色})
                     st.bind(i++, v);
             }
             st.execute();
@@ -212,13 +215,11 @@ void SqlitePatternStore::Store(const LayoutRows& rows)
             try {
                 gDao().CurrentDB()->execute(QStringLiteral("DELETE FROM ") + *undoTable +
                                             QStringLiteral(" WHERE rowid >= ") + QString::number(undoFrom));
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         try {
             Flush();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     room_.check([] { return gDao().CurrentDB()->fileSpace(); }, double(rows.pattern.パターン番号) / layouts_);
@@ -237,8 +238,7 @@ void SqlitePatternStore::Flush()
         // A commit that failed leaves the batch open: undo it, so the next batch starts clean.
         try {
             gDao().RollbackTrans();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
 }
@@ -305,7 +305,8 @@ MemoryPatternStore::Rows MemoryPatternStore::rows(size_t index) const
     out.pattern.パターン種別 = *p.signature;
     for (size_t i = p.firstPiece; i < pieceEnd; ++i) {
         const Piece& c = pieces_[i];
-        out.pieces.push_back({p.row.パターン番号, c.連番, c.部材番号, c.母材番号, c.枝番, c.開始横, c.開始縦, c.終了横, c.終了縦, c.色});
+        out.pieces.push_back(
+            {p.row.パターン番号, c.連番, c.部材番号, c.母材番号, c.枝番, c.開始横, c.開始縦, c.終了横, c.終了縦, c.色});
         if (p.kerf != 0)
             AppendKerfRows(out.pieces.back(), p.kerf, p.kerfColor, out.pieces);
     }

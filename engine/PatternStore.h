@@ -34,8 +34,8 @@ public:
     virtual void Discard() {}
     virtual void Begin(int64_t layouts) {}   // the search starts; it stores at most `layouts`
     virtual void Store(const LayoutRows& rows) = 0;
-    virtual void Flush() {}                  // make what is stored so far durable
-    virtual void End() {}                    // the search ended (flushes)
+    virtual void Flush() {}   // make what is stored so far durable
+    virtual void End() {}     // the search ended (flushes)
 };
 
 // The steps go into a batch transaction, committed at least every half second, on Flush (before the
@@ -80,7 +80,7 @@ public:
         std::vector<PatternPieceRow> pieces;
         std::vector<PatternSheetRow> sheets;
         PatternRow pattern;
-        bool hasPattern = true;            // false: its パターン row was discarded
+        bool hasPattern = true;   // false: its パターン row was discarded
     };
     // The rows of the index-th pattern stored (from 0), as the SQLite store writes them.
     Rows rows(size_t index) const;
@@ -93,9 +93,9 @@ private:
     struct Pattern {
         size_t firstPiece, firstSheet;
         int32_t kerf, kerfColor;
-        PatternRow row;                    // without its signature
+        PatternRow row;   // without its signature
         const std::string* signature;
-        bool discarded = false;            // the パターン row is gone, the other rows stay
+        bool discarded = false;   // the パターン row is gone, the other rows stay
     };
     std::unordered_set<std::string> signatures_;
     std::vector<Piece> pieces_;

@@ -14,7 +14,7 @@ void addCorner(std::vector<int16_t>& list, int v)
         return;
     list.insert(std::upper_bound(list.begin() + 1, list.end(), int16_t(v)), int16_t(v));
 }
-}
+}   // namespace
 
 void Engine::NewSheet(int16_t stock)
 {

@@ -55,10 +55,17 @@ bool Engine::SearchPaternMax()
                 if (!PartTbl[size_t(i)].Rotatable)
                     continue;
                 switch (Settings.RotationMode) {
-                case kRotationSimple: c = MulLong(c, 2); break;
-                case kRotationPanelo: c = MulLong(c, 4); break;
-                case kRotationEveryPiece: c = CLngOf(double(c) * std::pow(2.0, double(PartTbl[size_t(i)].数))); break;
-                default: break;
+                case kRotationSimple:
+                    c = MulLong(c, 2);
+                    break;
+                case kRotationPanelo:
+                    c = MulLong(c, 4);
+                    break;
+                case kRotationEveryPiece:
+                    c = CLngOf(double(c) * std::pow(2.0, double(PartTbl[size_t(i)].数)));
+                    break;
+                default:
+                    break;
                 }
             }
         } catch (const OverflowError&) {

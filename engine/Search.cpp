@@ -20,7 +20,7 @@ int16_t lastUsedSheet(const std::vector<PatternSheetRow>& sheets)
             last = std::max(last, s.連番);
     return int16_t(last);
 }
-}
+}   // namespace
 
 bool Engine::CreatePatern()
 {
@@ -49,8 +49,7 @@ bool Engine::CreatePatern()
     if (!ran) {
         try {
             store->End();
-        } catch (...) {
-        }
+        } catch (...) {}
         result = false;
     }
     activeStore_ = nullptr;

@@ -18,7 +18,7 @@ void SheetMemo::Start(bool on, size_t maxBytes)
             placed_.reserve(maxBytes / sizeof(Placed));
             entries_.reserve(maxBytes / sizeof(Entry));
         } catch (const std::bad_alloc&) {
-            End();                        // the search runs without the memo
+            End();   // the search runs without the memo
         }
     }
 }
@@ -108,8 +108,8 @@ void SheetMemo::Keep(const std::vector<Placed>& placed, const SheetResult& resul
     if (!on_)
         return;
     const bool grows = (entries_.size() + 1) * 2 > table_.size();   // the table doubles first
-    const size_t add = key_.size() + placed.size() * sizeof(Placed) + sizeof(Entry) +
-                       (grows ? table_.size() * sizeof(int32_t) : 0);
+    const size_t add =
+        key_.size() + placed.size() * sizeof(Placed) + sizeof(Entry) + (grows ? table_.size() * sizeof(int32_t) : 0);
     if (bytes() + add > maxBytes_ || entries_.size() >= 0x3FFFFFFF)
         return;
     if (grows)

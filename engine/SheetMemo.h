@@ -36,9 +36,9 @@ public:
     static constexpr int64_t kMinSavedPerFind = 40;
 
     void Start(bool on, size_t maxBytes = kDefaultBytes);   // a search starts: empty, on or off
-    void End();                           // the search ended: off, its memory released
+    void End();                                             // the search ended: off, its memory released
     bool on() const { return on_; }
-    int64_t hits() const { return hits_; } // sheets taken from the memo since Start
+    int64_t hits() const { return hits_; }   // sheets taken from the memo since Start
     // The state of the sheet being started, built value by value (values from 0).
     void ClearKey();
     void AddToKey(int v);
@@ -61,9 +61,9 @@ private:
     size_t maxBytes_ = 0;
     std::vector<uint8_t> key_;
     uint64_t hash_ = 0;
-    std::vector<uint8_t> keys_;           // the keys of the entries, one after the other
-    std::vector<Placed> placed_;          // their pieces
+    std::vector<uint8_t> keys_;    // the keys of the entries, one after the other
+    std::vector<Placed> placed_;   // their pieces
     std::vector<Entry> entries_;
-    std::vector<int32_t> table_;          // open addressing: entry index + 1, 0 empty
+    std::vector<int32_t> table_;   // open addressing: entry index + 1, 0 empty
     int64_t finds_ = 0, hits_ = 0, saved_ = 0;
 };

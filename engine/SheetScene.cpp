@@ -49,7 +49,7 @@ std::map<int16_t, SheetScene> readSheets(int32_t patternNo, int16_t sheet, const
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 SheetScene ReadSheet(int32_t patternNo, int16_t sheet, const SheetStockOf& stockOf)
 {

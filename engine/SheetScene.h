@@ -9,19 +9,19 @@
 
 // One row of パターン部材 on a sheet.
 struct SheetRect {
-    int16_t part = 0;                     // 部材番号; 99 a kerf band
-    int16_t startX = 0, startY = 0;       // 開始横, 開始縦
-    int16_t endX = 0, endY = 0;           // 終了横, 終了縦 (one past the last cell)
-    int32_t color = 0;                    // 色
+    int16_t part = 0;                 // 部材番号; 99 a kerf band
+    int16_t startX = 0, startY = 0;   // 開始横, 開始縦
+    int16_t endX = 0, endY = 0;       // 終了横, 終了縦 (one past the last cell)
+    int32_t color = 0;                // 色
 };
 
 struct SheetScene {
-    int16_t sheet = 0;                    // 連番
-    int16_t stockNo = 0;                  // 母材番号 of the sheet's first row
-    int16_t branch = 0;                   // 枝番
-    int32_t length = 0, width = 0;        // the stock's 長さ and 幅 in cells
-    int32_t stockColor = 0;               // its 色値
-    std::vector<SheetRect> rects;         // in 部材番号 order
+    int16_t sheet = 0;               // 連番
+    int16_t stockNo = 0;             // 母材番号 of the sheet's first row
+    int16_t branch = 0;              // 枝番
+    int32_t length = 0, width = 0;   // the stock's 長さ and 幅 in cells
+    int32_t stockColor = 0;          // its 色値
+    std::vector<SheetRect> rects;    // in 部材番号 order
 };
 
 // The stock of a sheet, by 母材番号 (the engine's StockTbl).

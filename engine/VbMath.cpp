@@ -44,7 +44,7 @@ double numberOf(const Variant& value)
         return d;
     throw EngineError(13);
 }
-}
+}   // namespace
 
 int16_t CIntOf(const Variant& value) { return CIntOf(numberOf(value)); }
 int32_t CLngOf(const Variant& value) { return CLngOf(numberOf(value)); }

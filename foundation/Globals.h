@@ -6,5 +6,5 @@ class cFile;
 
 cBase& gBase();
 cFile& gFile();
-cDao& gDao();            // the working database
-cDao& gDaoSave();        // the save database
+cDao& gDao();       // the working database
+cDao& gDaoSave();   // the save database

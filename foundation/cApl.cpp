@@ -23,13 +23,13 @@ void checkRole(int32_t role)
     if (role < 0 || role > 7)
         throw std::out_of_range(RunTimeErrorText(9).toStdString());
 }
-}  // namespace
+}   // namespace
 
 cApl::cApl()
 {
     for (int i = 0; i < 8; ++i)
-        lineColor_[size_t(i)] = ParseColorRGB(reg_.GetRegStr(kBaseKey + QStringLiteral("\\Color\\Line\\") +
-                                                             QLatin1String(kRoleNames[i])));
+        lineColor_[size_t(i)] =
+            ParseColorRGB(reg_.GetRegStr(kBaseKey + QStringLiteral("\\Color\\Line\\") + QLatin1String(kRoleNames[i])));
     URL = reg_.GetRegStr(kBaseKey + QStringLiteral("\\Info\\URL"));
     Mail = reg_.GetRegStr(kBaseKey + QStringLiteral("\\Info\\Mail"));
     hojoLine_ = reg_.GetRegStr(kBaseKey + QStringLiteral("\\Setting\\HojoLine"));

@@ -91,7 +91,7 @@ bool equalsZero(const Variant& value)
     return value.isNumber() && value.doubleValue() == 0.0;
 }
 
-} // namespace
+}   // namespace
 
 QString TrimBlanks(const QString& text)
 {
@@ -146,8 +146,8 @@ bool ReadDateText(const QString& text, double* serial)
     if (!datePart.isEmpty()) {
         QRegularExpressionMatch m;
         if ((m = ymd.match(datePart)).hasMatch()) {
-            if (!makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                          m.capturedLength(1) <= 2, &date))
+            if (!makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.capturedLength(1) <= 2,
+                          &date))
                 return false;
         } else if ((m = md.match(datePart)).hasMatch()) {
             if (!makeDate(QDate::currentDate().year(), m.captured(1).toInt(), m.captured(2).toInt(), false, &date))
@@ -243,8 +243,8 @@ double cBase::CvtDate(const Variant& value) const
         static const QRegularExpression re(QStringLiteral("^(\\d{1,4})/(\\d{1,2})/(\\d{1,2})$"));
         const auto m = re.match(text);
         QDate d;
-        if (!m.hasMatch() || !makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                                       shortYear, &d))
+        if (!m.hasMatch() ||
+            !makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), shortYear, &d))
             return 0.0;
         return DateSerial(d);
     };
@@ -252,8 +252,8 @@ double cBase::CvtDate(const Variant& value) const
         static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})$"));
         const auto m = re.match(text);
         QDate d;
-        if (!m.hasMatch() || !makeDate(QDate::currentDate().year(), m.captured(1).toInt(), m.captured(2).toInt(),
-                                       false, &d))
+        if (!m.hasMatch() ||
+            !makeDate(QDate::currentDate().year(), m.captured(1).toInt(), m.captured(2).toInt(), false, &d))
             return 0.0;
         return DateSerial(d);
     };
@@ -399,13 +399,13 @@ QString FormatNumber(double value, const QString& pattern)
     QString mant = QString::fromLatin1(buf, 16).remove(QLatin1Char('.'));   // 15 digits
     const int exp10 = std::atoi(buf + 17);
     // Digits as an integer string scaled by 10^maxFrac: position of the decimal point.
-    int pointPos = exp10 + 1;                                // digits before the point in mant
+    int pointPos = exp10 + 1;   // digits before the point in mant
     QString digits = mant;
     if (pointPos < 0) {
         digits = QString(-pointPos, QLatin1Char('0')) + digits;
         pointPos = 0;
     }
-    const int keep = pointPos + maxFrac;                     // digits kept
+    const int keep = pointPos + maxFrac;   // digits kept
     if (digits.size() < keep)
         digits += QString(keep - digits.size(), QLatin1Char('0'));
     const bool roundUp = keep < digits.size() && digits[keep].unicode() >= '5';

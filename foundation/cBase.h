@@ -10,8 +10,17 @@
 #include <functional>
 
 // SQL literal type codes.
-enum SqlType { kSqlText = 100, kSqlInt = 200, kSqlLong = 201, kSqlDouble = 202, kSqlDate = 300,
-               kSqlOraDate = 400, kSqlQuotedDate = 500, kSqlTime = 600, kSqlOraDateTime = 700 };
+enum SqlType {
+    kSqlText = 100,
+    kSqlInt = 200,
+    kSqlLong = 201,
+    kSqlDouble = 202,
+    kSqlDate = 300,
+    kSqlOraDate = 400,
+    kSqlQuotedDate = 500,
+    kSqlTime = 600,
+    kSqlOraDateTime = 700
+};
 
 class cBase {
 public:
@@ -21,11 +30,11 @@ public:
     int16_t CvtInt(const Variant& value) const;
     int32_t CvtLng(const Variant& value) const;
     double CvtDbl(const Variant& value) const;
-    double CvtDate(const Variant& value) const;            // a date serial (0 = the zero date)
-    double CvtTime(const Variant& value) const;            // the time of day (a number is read as it is)
+    double CvtDate(const Variant& value) const;   // a date serial (0 = the zero date)
+    double CvtTime(const Variant& value) const;   // the time of day (a number is read as it is)
     QString CvtSQL(const Variant& value, int code) const;
     Variant CvtSQLEx(const Variant& value, int code) const;
-    Variant CvtMdb(const Variant& value) const;            // Null for no text or a numeric 0
+    Variant CvtMdb(const Variant& value) const;   // Null for no text or a numeric 0
 
     // --- text procedures ---
     QString CvtJunkChar(QString text, const QString& replacement, const QString& charSet) const;

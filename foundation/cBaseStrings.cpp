@@ -60,15 +60,14 @@ QString FoldCase(const QString& text)
 
 // Half-width katakana U+FF61..U+FF9F and their full-width forms.
 constexpr char16_t kKanaWide[] = {
-    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9,
-    0x30E3, 0x30E5, 0x30E7, 0x30C3, 0x30FC, 0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA, 0x30AB,
-    0x30AD, 0x30AF, 0x30B1, 0x30B3, 0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD, 0x30BF, 0x30C1,
-    0x30C4, 0x30C6, 0x30C8, 0x30CA, 0x30CB, 0x30CC, 0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5,
-    0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4, 0x30E6, 0x30E8, 0x30E9,
-    0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3, 0x309B, 0x309C};
+    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30E3, 0x30E5,
+    0x30E7, 0x30C3, 0x30FC, 0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA, 0x30AB, 0x30AD, 0x30AF, 0x30B1, 0x30B3,
+    0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD, 0x30BF, 0x30C1, 0x30C4, 0x30C6, 0x30C8, 0x30CA, 0x30CB, 0x30CC,
+    0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5, 0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4,
+    0x30E6, 0x30E8, 0x30E9, 0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3, 0x309B, 0x309C};
 constexpr char16_t kHalfVoiced = 0xFF9E, kHalfSemiVoiced = 0xFF9F;
 
-bool TakesVoicedMark(char16_t half)      // ｶ..ﾄ, ﾊ..ﾎ, ｳ
+bool TakesVoicedMark(char16_t half)   // ｶ..ﾄ, ﾊ..ﾎ, ｳ
 {
     return (half >= 0xFF76 && half <= 0xFF84) || (half >= 0xFF8A && half <= 0xFF8E) || half == 0xFF73;
 }
@@ -165,7 +164,7 @@ QString FitWidth(QString text, int16_t width, bool fullWidthPadding)
     return fullWidthPadding ? text + QString(missing, QChar(0x3000)) : text + QString(missing * 2, QLatin1Char(' '));
 }
 
-} // namespace
+}   // namespace
 
 std::function<void()> cBase::SetBeepHandler(std::function<void()> handler)
 {
@@ -206,9 +205,9 @@ int32_t cBase::MsgBoxBeep(const QString& prompt, int32_t buttons, const QString&
 QString cBase::PrintErrLog(const QString& procedure, const QString& extra, int32_t errNumber,
                            const QString& errDescription) const
 {
-    return QStringLiteral("[") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
-        + QStringLiteral("] << ") + procedure + QStringLiteral(" >> ") + QString::number(errNumber)
-        + QLatin1Char(':') + errDescription + QStringLiteral(" [") + extra + QLatin1Char(']');
+    return QStringLiteral("[") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
+           QStringLiteral("] << ") + procedure + QStringLiteral(" >> ") + QString::number(errNumber) +
+           QLatin1Char(':') + errDescription + QStringLiteral(" [") + extra + QLatin1Char(']');
 }
 
 QString cBase::NullTrim(QString& text, bool several) const
@@ -230,30 +229,21 @@ QString cBase::NullTrim(QString& text, bool several) const
 
 QString cBase::GetAppVersion(const QString& numberFormat) const
 {
-    return QStringLiteral("Ver ") + QString::number(PANELO2_VERSION_MAJOR) + QLatin1Char('.')
-        + FormatNumber(PANELO2_VERSION_MINOR, numberFormat) + QLatin1Char('.')
-        + FormatNumber(PANELO2_VERSION_PATCH, numberFormat);
+    return QStringLiteral("Ver ") + QString::number(PANELO2_VERSION_MAJOR) + QLatin1Char('.') +
+           FormatNumber(PANELO2_VERSION_MINOR, numberFormat) + QLatin1Char('.') +
+           FormatNumber(PANELO2_VERSION_PATCH, numberFormat);
 }
 
-QDate cBase::FOMonth(const QDate& date) const
-{
-    return date.isValid() ? QDate(date.year(), date.month(), 1) : QDate();
-}
+QDate cBase::FOMonth(const QDate& date) const { return date.isValid() ? QDate(date.year(), date.month(), 1) : QDate(); }
 
 QDate cBase::EOMonth(const QDate& date) const
 {
     return date.isValid() ? FOMonth(date).addMonths(1).addDays(-1) : QDate();
 }
 
-int32_t cBase::StrLen(const Variant& value) const
-{
-    return int32_t(CvtStr(value).size());
-}
+int32_t cBase::StrLen(const Variant& value) const { return int32_t(CvtStr(value).size()); }
 
-int32_t cBase::StrLenB(const Variant& value) const
-{
-    return 2 * StrLen(value);
-}
+int32_t cBase::StrLenB(const Variant& value) const { return 2 * StrLen(value); }
 
 QString cBase::FixStrFormat(QString text, int16_t width, bool left) const
 {
@@ -315,7 +305,7 @@ bool cBase::IsDateEx(const QString& text) const
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         v[i] = parts[i].toLongLong(&ok);
-        if (!IsDigits(parts[i]) || !ok)      // an empty part or one too long to be a number
+        if (!IsDigits(parts[i]) || !ok)   // an empty part or one too long to be a number
             return false;
     }
     const qlonglong year = v[0], month = v[1], day = v[2];
@@ -331,10 +321,7 @@ bool cBase::IsDigits(const QString& text) const
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-int16_t cBase::LenANSI(const Variant& value) const
-{
-    return int16_t(std::min(AnsiLength(CvtStr(value)), 32767));
-}
+int16_t cBase::LenANSI(const Variant& value) const { return int16_t(std::min(AnsiLength(CvtStr(value)), 32767)); }
 
 QString cBase::CnvWide(const Variant& value, int16_t width, bool fullWidthPadding) const
 {
@@ -366,9 +353,12 @@ QString cBase::EditString(const Variant& value, int16_t width, const QString& pa
     };
     const int gap = width - AnsiLength(text);
     switch (alignment) {
-    case 0: return text + padding(gap);
-    case 1: return padding(gap) + text;
-    default: return padding(gap / 2) + text + padding(gap - gap / 2);
+    case 0:
+        return text + padding(gap);
+    case 1:
+        return padding(gap) + text;
+    default:
+        return padding(gap / 2) + text + padding(gap - gap / 2);
     }
 }
 

@@ -19,7 +19,7 @@ void showEngineError(const DbError& e, const QString& title)
     MsgBox(QStringLiteral("Error:") + QString::number(e.number()) + QLatin1Char('\r') + e.description(), vbCritical,
            title);
 }
-}
+}   // namespace
 
 cDao::~cDao() { Disconnect(); }
 
@@ -79,13 +79,11 @@ bool cDao::DeleteTableData(const QString& table)
         try {
             CommitTrans();
             return true;
-        } catch (const DbError&) {
-        }
+        } catch (const DbError&) {}
     }
     try {
         RollbackTrans();
-    } catch (const DbError&) {
-    }
+    } catch (const DbError&) {}
     return false;
 }
 
@@ -127,7 +125,8 @@ namespace {
 // The copy takes the file's mode, owner and group; false when it cannot (another user's file).
 bool takeGuard(const QByteArray& file, const QByteArray& copy)
 {
-    struct stat original{}, made{};
+    struct stat original {
+    }, made{};
     if (::stat(file.constData(), &original) != 0 || ::stat(copy.constData(), &made) != 0)
         return false;
     if ((original.st_uid != made.st_uid || original.st_gid != made.st_gid) &&
@@ -147,7 +146,7 @@ bool flushToDisk(const QByteArray& path)
     return flushed;
 }
 
-}  // namespace
+}   // namespace
 
 bool cDao::CompactDatabase(const QString& path)
 {
@@ -211,10 +210,7 @@ bool cDao::CompactDatabase(const QString& path)
     }
 }
 
-bool cDao::RepairCompactDatabase(const QString& path)
-{
-    return RepairDatabase(path) && CompactDatabase(path);
-}
+bool cDao::RepairCompactDatabase(const QString& path) { return RepairDatabase(path) && CompactDatabase(path); }
 
 bool cDao::ConnectLinkTable(const QString& table, const QString& source, const QString& type, const QString& database,
                             DbError* failure)

@@ -7,9 +7,17 @@
 #include <memory>
 
 // Options and types the callers pass (the values of the original engine's interface).
-enum DaoOption { dbOpenDynaset = 2, dbReadOnly = 4, dbOptimistic = 3, dbFailOnError = 128,
-                 dbInconsistent = 16, dbConsistent = 32, dbSeeChanges = 512, dbForceOSFlush = 1,
-                 dbRefreshCache = 8 };
+enum DaoOption {
+    dbOpenDynaset = 2,
+    dbReadOnly = 4,
+    dbOptimistic = 3,
+    dbFailOnError = 128,
+    dbInconsistent = 16,
+    dbConsistent = 32,
+    dbSeeChanges = 512,
+    dbForceOSFlush = 1,
+    dbRefreshCache = 8
+};
 
 class cDao {
 public:
@@ -20,14 +28,14 @@ public:
 
     bool Connect(const QString& path, bool exclusive);
     void Disconnect();
-    void BeginTrans();                     // throws DbError
-    void CommitTrans();                    // throws DbError (for example without a transaction)
-    void RollbackTrans();                  // throws DbError
+    void BeginTrans();      // throws DbError
+    void CommitTrans();     // throws DbError (for example without a transaction)
+    void RollbackTrans();   // throws DbError
     void Refresh();
     // Read-only unless options is 0 with lock 3 (the updatable dynaset of the input grids).
     Recordset OpenRecordset(const QString& sql, int type = dbOpenDynaset, int options = dbReadOnly,
-                            int lock = dbReadOnly);                 // throws DbError
-    int Execute(const QString& sql, int options);                   // rows affected; -1 on error
+                            int lock = dbReadOnly);   // throws DbError
+    int Execute(const QString& sql, int options);     // rows affected; -1 on error
     bool DeleteTableData(const QString& table);
     int RecordCount(Recordset& rs);
     bool RepairDatabase(const QString& path);
@@ -37,7 +45,7 @@ public:
     bool ConnectLinkTable(const QString& table, const QString& source, const QString& type, const QString& database,
                           DbError* failure = nullptr);
     Database* CurrentDB() const { return db_.get(); }
-    Variant Lookup(const QString& table, const QString& field, const QString& condition); // throws
+    Variant Lookup(const QString& table, const QString& field, const QString& condition);   // throws
     bool IsRecordsetReady(const Recordset& rs) const;
 
     // A prepared statement on this database, for writers that run many rows (throws DbError).

@@ -91,7 +91,8 @@ QString DefaultAssociation(const QString& file)
 // then renamed over it, so a failed copy leaves the target as it was.
 bool CopyOneFile(const QString& source, const QString& target)
 {
-    const QString temp = target + QStringLiteral(".~cp%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString temp =
+        target + QStringLiteral(".~cp%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     if (!QFile::copy(source, temp))
         return false;
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
@@ -117,7 +118,7 @@ bool CopyTree(const QString& source, const QString& target)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 ProgramStarter SetProgramStarter(ProgramStarter starter)
 {
@@ -139,17 +140,14 @@ bool cFile::IsFileExists(const QString& path) const
         return false;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return errno == EACCES;           // refused for lack of permission: it exists
+        return errno == EACCES;   // refused for lack of permission: it exists
     struct stat st {};
     const bool isFolder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     ::close(fd);
-    return !isFolder;                     // a folder does not open as a file
+    return !isFolder;   // a folder does not open as a file
 }
 
-bool cFile::IsFolder(const QString& path) const
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
+bool cFile::IsFolder(const QString& path) const { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 int32_t cFile::CopyFiles(QObject*, const QString& source, const QString& destination) const
 {
@@ -189,10 +187,7 @@ int32_t cFile::DeleteFiles(QObject*, const QString& files, bool, bool allowUndo)
     return QFile::remove(files) ? 0 : 1;
 }
 
-bool cFile::WilDeleteFile(const QString& path) const
-{
-    return IsFileExists(path) && QFile::remove(path);
-}
+bool cFile::WilDeleteFile(const QString& path) const { return IsFileExists(path) && QFile::remove(path); }
 
 int32_t cFile::FileSize(const QString& path) const
 {
@@ -222,7 +217,7 @@ void cFile::SplitPathEx(const QString& path, QString& drive, QString& folder, QS
 {
     const cBase& base = gBase();
     QString rest = base.CvtStr(path);
-    drive.clear();                        // Linux paths have no drive or share part
+    drive.clear();   // Linux paths have no drive or share part
     folder.clear();
     baseName.clear();
     extension.clear();
@@ -256,17 +251,11 @@ PathParts SplitParts(const cFile& file, const QString& path)
     return p;
 }
 
-} // namespace
+}   // namespace
 
-QString cFile::DriveName(const QString& path) const
-{
-    return SplitParts(*this, path).drive;
-}
+QString cFile::DriveName(const QString& path) const { return SplitParts(*this, path).drive; }
 
-QString cFile::PathName(const QString& path) const
-{
-    return SplitParts(*this, path).folder;
-}
+QString cFile::PathName(const QString& path) const { return SplitParts(*this, path).folder; }
 
 QString cFile::FileName(const QString& path) const
 {
@@ -274,25 +263,13 @@ QString cFile::FileName(const QString& path) const
     return p.ext.isEmpty() ? p.base : p.base + QLatin1Char('.') + p.ext;
 }
 
-QString cFile::FileBaseName(const QString& path) const
-{
-    return SplitParts(*this, path).base;
-}
+QString cFile::FileBaseName(const QString& path) const { return SplitParts(*this, path).base; }
 
-QString cFile::ExtName(const QString& path) const
-{
-    return SplitParts(*this, path).ext;
-}
+QString cFile::ExtName(const QString& path) const { return SplitParts(*this, path).ext; }
 
-QString cFile::WindowsDir() const
-{
-    return QString();
-}
+QString cFile::WindowsDir() const { return QString(); }
 
-QString cFile::SystemDir() const
-{
-    return QString();
-}
+QString cFile::SystemDir() const { return QString(); }
 
 QString cFile::TempDir() const
 {
@@ -310,13 +287,13 @@ QString cFile::GetTempFile(const QString& folder, const QString& prefix) const
     const QString pre = prefix.left(3);
     uint32_t unique = QRandomGenerator::global()->bounded(1u, 0x10000u);
     for (int tries = 0; tries < 0xFFFF; ++tries, unique = unique % 0xFFFF + 1) {
-        const QString path = dir.filePath(pre + QStringLiteral("%1").arg(unique, 4, 16, QLatin1Char('0')).toUpper()
-                                          + QStringLiteral(".tmp"));
+        const QString path = dir.filePath(pre + QStringLiteral("%1").arg(unique, 4, 16, QLatin1Char('0')).toUpper() +
+                                          QStringLiteral(".tmp"));
         QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
         if (!QFileInfo::exists(path))
-            return QString();             // the folder refuses new files
+            return QString();   // the folder refuses new files
     }
     return QString();
 }
@@ -335,8 +312,8 @@ QString cFile::GetExePath(const QString& file) const
         int code;
         const char* text;
     } kMessages[] = {
-        {0, "システムメモリが不足しています。"}, {2, "ファイルが見つかりません。"},
-        {3, "ファイルのパスが無効です。"}, {8, "メモリが不足しています。"},
+        {0, "システムメモリが不足しています。"},    {2, "ファイルが見つかりません。"},
+        {3, "ファイルのパスが無効です。"},          {8, "メモリが不足しています。"},
         {31, "関連付けされていないファイルです。"},
     };
     const QFileInfo fi(file);
@@ -375,10 +352,7 @@ bool cFile::AppendFile(const QString& path, const QString& text) const
     return written && f.error() == QFileDevice::NoError;
 }
 
-bool cFile::IsFolderExist(const QString& path) const
-{
-    return IsFolder(path);
-}
+bool cFile::IsFolderExist(const QString& path) const { return IsFolder(path); }
 
 void cFile::FileExecute(QObject*, const QString& operation, const QString& file, const QString& parameters,
                         const QString& folder, int16_t) const

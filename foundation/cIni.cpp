@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kValueBytes = 511;          // a 512-byte buffer, one byte for the terminating NUL
+constexpr int kValueBytes = 511;   // a 512-byte buffer, one byte for the terminating NUL
 
 QList<QByteArray> ReadLines(const QString& path)
 {
@@ -20,7 +20,7 @@ QList<QByteArray> ReadLines(const QString& path)
         return {};
     QList<QByteArray> lines = f.readAll().split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();               // after the last line end
+        lines.removeLast();   // after the last line end
     for (QByteArray& line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -38,10 +38,7 @@ bool IsSectionLine(const QString& trimmedLine, QString& name)
     return true;
 }
 
-bool SameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Where a key stands: the line of its section header, of the key itself, and the last line
 // of the section that is not blank. -1 for what is missing.
@@ -57,7 +54,7 @@ KeyPlace FindKey(const QList<QByteArray>& lines, const QString& section, const Q
         const QString line = FromAnsi(lines[i]).trimmed();
         if (QString name; IsSectionLine(line, name)) {
             if (place.section >= 0 && inSection)
-                break;                    // the first matching section ends here
+                break;   // the first matching section ends here
             inSection = SameName(name, section);
             if (inSection) {
                 place.section = i;
@@ -80,7 +77,7 @@ KeyPlace FindKey(const QList<QByteArray>& lines, const QString& section, const Q
     return place;
 }
 
-} // namespace
+}   // namespace
 
 cIni::cIni() : path_(AppPath() + QStringLiteral("/Setting.ini")) {}
 

@@ -8,7 +8,7 @@
 
 class cIni {
 public:
-    cIni();                                           // the path: program folder, "/Setting.ini"
+    cIni();   // the path: program folder, "/Setting.ini"
 
     // GetIniStr trimmed; when that is empty the default is written to the key and returned.
     QString GetSetIniStr(const QString& section, const QString& key, const QString& defaultValue);

@@ -54,7 +54,7 @@ QString lastField(const QString& s, QChar delimiter)
 
 bool validName(const QString& s) { return !s.trimmed().isEmpty(); }
 
-}  // namespace
+}   // namespace
 
 QString cReg::PopToken(QString& text, const QString& delimiters, int count, bool anyCharacter)
 {
@@ -76,7 +76,7 @@ QString cReg::PopToken(QString& text, const QString& delimiters, int count, bool
         return best;
     };
     qsizetype pos = find();
-    while (pos == 0) {                         // leading delimiters are skipped
+    while (pos == 0) {   // leading delimiters are skipped
         text.remove(0, 1);
         pos = find();
     }
@@ -92,8 +92,8 @@ QString cReg::PopToken(QString& text, const QString& delimiters, int count, bool
 
 cReg::RegPath cReg::ParseRegPath(const QString& path)
 {
-    static const char* const roots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
-                                        "HKEY_USERS", "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG",
+    static const char* const roots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",     "HKEY_LOCAL_MACHINE",
+                                        "HKEY_USERS",        "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG",
                                         "HKEY_DYN_DATA"};
     QString text = trimBlanks(path);
     if (text.startsWith(QLatin1Char('\\')))
@@ -143,7 +143,7 @@ void cReg::SetRegDWORD(const QString& path, const QString& value) const
     bool ok = false;
     const double d = value.trimmed().toDouble(&ok);
     if (!ok || d < -2147483648.0 || d > 2147483647.0)
-        return;                                  // not a 32-bit number: nothing is written
+        return;   // not a 32-bit number: nothing is written
     reg::SetValue(reg::Root(p.root), p.keyPath, p.valueName, reg::Value::Dword(uint32_t(int32_t(std::nearbyint(d)))));
 }
 

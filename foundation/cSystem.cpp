@@ -21,9 +21,8 @@
 namespace {
 
 // The executable's version record (as a Windows file's version resource: major.minor.0.revision).
-[[gnu::used]] const char kVersionRecord[] =
-    "\x01Panelo2-FileVersion\x01" PANELO2_STR(PANELO2_VERSION_MAJOR) "." PANELO2_STR(PANELO2_VERSION_MINOR)
-    ".0." PANELO2_STR(PANELO2_VERSION_PATCH);
+[[gnu::used]] const char kVersionRecord[] = "\x01Panelo2-FileVersion\x01" PANELO2_STR(
+    PANELO2_VERSION_MAJOR) "." PANELO2_STR(PANELO2_VERSION_MINOR) ".0." PANELO2_STR(PANELO2_VERSION_PATCH);
 
 int32_t LoWord(uint32_t v) { return int16_t(v & 0xFFFF); }
 int32_t HiWord(uint32_t v) { return int16_t(v >> 16); }
@@ -34,7 +33,7 @@ QString TwoDigits(int32_t v)
     return v < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-} // namespace
+}   // namespace
 
 QByteArray FileVersionMarker()
 {
@@ -57,14 +56,11 @@ int32_t WindowsVersionCode(int32_t platformId, int32_t major, int32_t minor)
 
 QString FileVersionText(uint32_t versionMS, uint32_t versionLS)
 {
-    return QString::number(HiWord(versionMS)) + QLatin1Char('.') + QString::number(LoWord(versionMS))
-        + QLatin1Char('.') + TwoDigits(LoWord(versionLS));
+    return QString::number(HiWord(versionMS)) + QLatin1Char('.') + QString::number(LoWord(versionMS)) +
+           QLatin1Char('.') + TwoDigits(LoWord(versionLS));
 }
 
-QString AdapterAddressText(const QByteArray& address)
-{
-    return QString::fromLatin1(address.left(6).toHex()).toUpper();
-}
+QString AdapterAddressText(const QByteArray& address) { return QString::fromLatin1(address.left(6).toHex()).toUpper(); }
 
 int32_t cSystem::WindowsType(QString& info) const
 {
@@ -73,7 +69,10 @@ int32_t cSystem::WindowsType(QString& info) const
     const int32_t platformId = 0;
     const int32_t major = kernel.value(0).toInt(), minor = kernel.value(1).toInt(), build = kernel.value(2).toInt();
     info = QStringLiteral("PlatformID= %1 MajorVersion= %2 MinorVersion= %3 BuildNumber= %4")
-               .arg(platformId).arg(major).arg(minor).arg(build);
+               .arg(platformId)
+               .arg(major)
+               .arg(minor)
+               .arg(build);
     return WindowsVersionCode(platformId, major, minor);
 }
 
@@ -95,10 +94,7 @@ bool cSystem::IsWindowsNT() const
     return code >= kWinNT351 && code <= kWinXP;
 }
 
-QString cSystem::ComputerName() const
-{
-    return QSysInfo::machineHostName().section(QChar(0), 0, 0).trimmed();
-}
+QString cSystem::ComputerName() const { return QSysInfo::machineHostName().section(QChar(0), 0, 0).trimmed(); }
 
 QString cSystem::UserName() const
 {
@@ -115,8 +111,8 @@ QString cSystem::GetFileVersion(const QString& path) const
     // Mapped rather than read: an executable with its debugging information is large.
     const qint64 size = f.size();
     const uchar* mapped = size > 0 ? f.map(0, size) : nullptr;
-    const QByteArray data = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size))
-                                   : f.readAll();
+    const QByteArray data =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size)) : f.readAll();
     const QByteArray marker = FileVersionMarker();
     static const QRegularExpression kVersion(QStringLiteral("^(\\d{1,5})\\.(\\d{1,5})\\.(\\d{1,5})\\.(\\d{1,5})$"));
     for (qsizetype p = data.indexOf(marker); p >= 0; p = data.indexOf(marker, p + 1)) {

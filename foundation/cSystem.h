@@ -7,8 +7,16 @@
 #include <cstdint>
 
 // Windows version codes.
-enum WindowsVersion { kWin95 = 1, kWin98 = 2, kWinMe = 3, kWinNT351 = 4, kWinNT40 = 5, kWin2K = 6,
-                      kWinXP = 7, kWinOther = 99 };
+enum WindowsVersion {
+    kWin95 = 1,
+    kWin98 = 2,
+    kWinMe = 3,
+    kWinNT351 = 4,
+    kWinNT40 = 5,
+    kWin2K = 6,
+    kWinXP = 7,
+    kWinOther = 99
+};
 
 class cSystem {
 public:
@@ -25,7 +33,7 @@ public:
     bool IsWindowsNT40() const { return WindowsType() == kWinNT40; }
     bool IsWindows2K() const { return WindowsType() == kWin2K; }
     bool IsWindowsXP() const { return WindowsType() == kWinXP; }
-    QString ComputerName() const;                 // the host name, "" when it cannot be had
+    QString ComputerName() const;   // the host name, "" when it cannot be had
     QString UserName() const;
     // major "." minor "." revision (two digits) of the version record the file carries; the
     // program's executables carry the build's version. "" for a file without one.

@@ -13,9 +13,7 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);   // the program ends when the main window unloads
     SetupUi();
     StartResult start = StartResult::Failed;
-    RunLogged(QStringLiteral("mdlMain"), "Main", [&] {
-        start = Main();
-    });
+    RunLogged(QStringLiteral("mdlMain"), "Main", [&] { start = Main(); });
     int status = start == StartResult::SecondStart ? 0 : 1;
     if (start == StartResult::Runs) {
         QObject::connect(&gTavo(), &Form::unloaded, &app, &QCoreApplication::quit);

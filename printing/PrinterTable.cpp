@@ -23,7 +23,7 @@ QString PrinterPortColumn(int16_t osFlag)
 const std::vector<std::pair<int, QString>>& PrintModeNames()
 {
     static const std::vector<std::pair<int, QString>> names = {
-        {0, QStringLiteral("選択")}, {1, QStringLiteral("印刷")}, {2, QStringLiteral("プレビュー")},
+        {0, QStringLiteral("選択")},     {1, QStringLiteral("印刷")}, {2, QStringLiteral("プレビュー")},
         {3, QStringLiteral("選択+PDF")}, {4, QStringLiteral("全て")}, {9, QStringLiteral("確認なし")},
     };
     return names;

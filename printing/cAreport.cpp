@@ -39,7 +39,7 @@ int16_t fill(QComboBox* box, const char* procedure, bool needsName, const Varian
     return result;
 }
 
-}  // namespace
+}   // namespace
 
 int16_t cAreport::SetPrinterCombo(QComboBox* box)
 {

@@ -14,7 +14,7 @@ class QComboBox;
 
 class cAreport {
 public:
-    int16_t SetPrinterCombo(QComboBox* box);                       // printers listed; -1 on error
+    int16_t SetPrinterCombo(QComboBox* box);   // printers listed; -1 on error
     // -1 without a printer name (empty, Null or ""), else the ports listed; -1 on error.
     int16_t SetPortCombo(QComboBox* box, const Variant& printerName = Variant());
     // -1 without a printer name, else the printer's sizes + 1; -1 on error.
@@ -25,8 +25,8 @@ public:
     // Printer, port (not on the NT family), bin, size and orientation into the report's
     // printer; empty and 0 values leave the printer's own. A step that fails shows its error
     // titled "SetPrinterParam" and the next runs. Always true.
-    bool SetPrinterParam(ActiveReport& report, const Variant& printerName, const Variant& printerPort,
-                         int32_t paperBin, int32_t paperSize, int32_t orientation);
+    bool SetPrinterParam(ActiveReport& report, const Variant& printerName, const Variant& printerPort, int32_t paperBin,
+                         int32_t paperSize, int32_t orientation);
 
 private:
     cSystem system_;

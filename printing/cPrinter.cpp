@@ -30,7 +30,7 @@ int32_t dialogStyleOf(int16_t printMode)
     }
 }
 
-}  // namespace
+}   // namespace
 
 cPrinter::cPrinter() : ReportPath_(AppPath()) {}
 
@@ -47,8 +47,8 @@ int32_t cPrinter::PrintDialog(bool& NoDialog)
             throw VbError(91, QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。"));
         int16_t printMode = 0;
         if (UsePrintTable_) {
-            const QString head = QStringLiteral("SELECT * FROM M_Printer WHERE (Kind=") + base_.CvtSQL(Variant(Kind_), kSqlInt) +
-                                 QStringLiteral(") AND ReportName=");
+            const QString head = QStringLiteral("SELECT * FROM M_Printer WHERE (Kind=") +
+                                 base_.CvtSQL(Variant(Kind_), kSqlInt) + QStringLiteral(") AND ReportName=");
             Recordset rs = Database_->openRecordset(head + base_.CvtSQL(Variant(ReportName_), kSqlText) +
                                                     QStringLiteral(" ORDER BY Kind"));
             if (rs.bof() || rs.eof())
@@ -59,8 +59,8 @@ int32_t cPrinter::PrintDialog(bool& NoDialog)
             QString name, port;
             int16_t bin = 0, size = 0, orientation = 0;
             if (rs.bof() || rs.eof()) {
-                base_.MsgBoxBeep(ReportName_ + QStringLiteral("のプリンタ設定データが見つかりません。") + QStringLiteral("\r\n") +
-                                     QStringLiteral("標準のプリンタを使用します。"),
+                base_.MsgBoxBeep(ReportName_ + QStringLiteral("のプリンタ設定データが見つかりません。") +
+                                     QStringLiteral("\r\n") + QStringLiteral("標準のプリンタを使用します。"),
                                  vbCritical, QStringLiteral("印刷確認"));
             } else {
                 bin = base_.CvtInt(rs.field(QStringLiteral("PaperBin")));

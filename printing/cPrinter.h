@@ -27,7 +27,7 @@ public:
     int32_t PrintOrientation = -1;   // 1 portrait, 2 landscape, -1 the setting's own
 
     void setReportName(const QString& name) { ReportName_ = name; }
-    void setReportPath(const QString& path);          // kept only; "" the program's folder
+    void setReportPath(const QString& path);   // kept only; "" the program's folder
     void setActiveReport(ActiveReport* report) { ActiveReport_ = report; }
     void setDatabase(Database* database) { Database_ = database; }
     void setDialogStyle(int32_t style) { DialogStyle_ = style; }   // kept only

@@ -42,12 +42,11 @@ void place(QWidget* w, double left, double top, double width, double height)
     w->setGeometry(Px(left), Px(top), Px(width), Px(height));
 }
 
-}  // namespace
+}   // namespace
 
 fDlgPrint::fDlgPrint()
     : Form(QStringLiteral("fDlgPrint")), m_Margin(int16_t(8 * kTwipsPerPixel)), m_MaxWidth(600 * kTwipsPerPixel)
-{
-}
+{}
 
 void fDlgPrint::createControls(FormWindow* w)
 {

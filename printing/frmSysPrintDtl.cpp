@@ -38,8 +38,7 @@ void skip(const std::function<void()>& statement)
 {
     try {
         statement();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // The Text of a combo box: the entry of exactly that text becomes the current one; a text no
@@ -55,7 +54,9 @@ void setComboText(QComboBox* box, const QString& text)
 // Forwards focus events of a control.
 class FocusFilter : public QObject {
 public:
-    FocusFilter(QObject* parent, std::function<void(QFocusEvent*)> handler) : QObject(parent), handler_(std::move(handler)) {}
+    FocusFilter(QObject* parent, std::function<void(QFocusEvent*)> handler)
+        : QObject(parent), handler_(std::move(handler))
+    {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -72,7 +73,8 @@ private:
 // Forwards the key presses of a control; the key goes on unless the handler sets its code to 0.
 class KeyFilter : public QObject {
 public:
-    KeyFilter(QObject* parent, std::function<void(int&, int&)> handler) : QObject(parent), handler_(std::move(handler)) {}
+    KeyFilter(QObject* parent, std::function<void(int&, int&)> handler) : QObject(parent), handler_(std::move(handler))
+    {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -99,7 +101,7 @@ cAreport& areportOf(std::unique_ptr<cAreport>& a)
     return *a;
 }
 
-}  // namespace
+}   // namespace
 
 frmSysPrintDtl& gSysPrintDtl()
 {
@@ -177,8 +179,9 @@ void frmSysPrintDtl::createControls(FormWindow* w)
     lineButton(lbutClose, "lbutClose", QStringLiteral("閉じる"), 352);
     setCancelButton(lbutClose);   // Esc closes, asking first when something changed
 
-    const QList<QWidget*> order = {cmbReport, cmbPrint, butPrint, cmbPort, butPort, cmbSize, optDirect[0], optDirect[1],
-                                   cmbBin, cmbMode, cmbKind, txtBikou, lbutEntry, lbutDel, lbutClose};
+    const QList<QWidget*> order = {cmbReport, cmbPrint,     butPrint,     cmbPort, butPort,
+                                   cmbSize,   optDirect[0], optDirect[1], cmbBin,  cmbMode,
+                                   cmbKind,   txtBikou,     lbutEntry,    lbutDel, lbutClose};
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -189,11 +192,11 @@ void frmSysPrintDtl::createControls(FormWindow* w)
     connect(butPrint, &QPushButton::clicked, w, [this] { handle("butPrint_Click", [this] { butPrint_Click(); }); });
     connect(butPort, &QPushButton::clicked, w, [this] { handle("butPort_Click", [this] { butPort_Click(); }); });
     for (QComboBox* box : {cmbPort.data(), cmbSize.data(), cmbBin.data(), cmbMode.data(), cmbKind.data()})
-        connect(box, &QComboBox::activated, w, [this, box] { handle("combo_Click", [this, box] { combo_Click(box); }); });
+        connect(box, &QComboBox::activated, w,
+                [this, box] { handle("combo_Click", [this, box] { combo_Click(box); }); });
     for (int i = 0; i < 2; ++i) {
-        connect(optDirect[size_t(i)], &QRadioButton::clicked, w, [this, i] {
-            handle("optDirect_Click", [this, i] { optDirect_Click(i); });
-        });
+        connect(optDirect[size_t(i)], &QRadioButton::clicked, w,
+                [this, i] { handle("optDirect_Click", [this, i] { optDirect_Click(i); }); });
         optDirect[size_t(i)]->installEventFilter(new FocusFilter(optDirect[size_t(i)], [this, i](QFocusEvent* e) {
             handle("optDirect_GotFocus", [this, i, e] { optDirect_Focus(i, e->type() == QEvent::FocusIn); });
         }));
@@ -235,8 +238,9 @@ void frmSysPrintDtl::Form_Load()
 void frmSysPrintDtl::SetControlLayout()
 {
     const std::vector<std::pair<QWidget*, QLabel*>> links = {
-        {cmbReport, labReport}, {cmbPrint, labPrint}, {cmbPort, labPort}, {cmbSize, labSize}, {optDirect[0], labDirect},
-        {optDirect[1], labDirect}, {cmbBin, labBin}, {cmbMode, labMode}, {cmbKind, labKind}};
+        {cmbReport, labReport}, {cmbPrint, labPrint},      {cmbPort, labPort},
+        {cmbSize, labSize},     {optDirect[0], labDirect}, {optDirect[1], labDirect},
+        {cmbBin, labBin},       {cmbMode, labMode},        {cmbKind, labKind}};
     for (const auto& [control, caption] : links)
         if (cCtrls* item = ctrl_->ControlItem(control))
             item->SetCaption(caption);
@@ -250,7 +254,8 @@ void frmSysPrintDtl::SetControlLayout()
 
 void frmSysPrintDtl::InitCombo()
 {
-    for (QComboBox* box : {cmbPrint.data(), cmbPort.data(), cmbSize.data(), cmbBin.data(), cmbMode.data(), cmbKind.data()})
+    for (QComboBox* box :
+         {cmbPrint.data(), cmbPort.data(), cmbSize.data(), cmbBin.data(), cmbMode.data(), cmbKind.data()})
         box->clear();
     SetReportCombo(cmbReport);
     areportOf(areport_).SetPrinterCombo(cmbPrint);
@@ -275,7 +280,10 @@ void frmSysPrintDtl::SetReportCombo(QComboBox* box)
     box->setUpdatesEnabled(true);
 }
 
-void frmSysPrintDtl::AddComboItem(QComboBox* box, int32_t itemData, const QString& text) { box->addItem(text, itemData); }
+void frmSysPrintDtl::AddComboItem(QComboBox* box, int32_t itemData, const QString& text)
+{
+    box->addItem(text, itemData);
+}
 
 int frmSysPrintDtl::GetComboIndex(QComboBox* box, int32_t itemData)
 {
@@ -312,10 +320,15 @@ void frmSysPrintDtl::SetData(int32_t& id, bool& isDetail, int16_t& osFlag)
         return;
     const cBase& b = *base_;
     if (isDetail) {
-        skip([&] { setCaption(kCaption + QStringLiteral(" [詳細]") + QStringLiteral(" - ") + QStringLiteral("Panelo2")); });
+        skip([&] {
+            setCaption(kCaption + QStringLiteral(" [詳細]") + QStringLiteral(" - ") + QStringLiteral("Panelo2"));
+        });
         m_IsDetail = true;
         Recordset rs;
-        skip([&] { rs = gDao().OpenRecordset(QStringLiteral("SELECT * FROM m_printer WHERE ID=") + b.CvtSQL(Variant(id), kSqlLong)); });
+        skip([&] {
+            rs = gDao().OpenRecordset(QStringLiteral("SELECT * FROM m_printer WHERE ID=") +
+                                      b.CvtSQL(Variant(id), kSqlLong));
+        });
         // A field of a missing row reads as empty.
         const auto field = [&rs](const QString& name) {
             try {
@@ -351,7 +364,9 @@ void frmSysPrintDtl::SetData(int32_t& id, bool& isDetail, int16_t& osFlag)
             gApl().SetButLineColor(lbutEntry, kRoleAdd);
         });
     } else {
-        skip([&] { setCaption(kCaption + QStringLiteral(" [新規]") + QStringLiteral(" - ") + QStringLiteral("Panelo2")); });
+        skip([&] {
+            setCaption(kCaption + QStringLiteral(" [新規]") + QStringLiteral(" - ") + QStringLiteral("Panelo2"));
+        });
         m_IsDetail = false;
         m_PrinterName.clear();
         m_PaperSize = 0;
@@ -422,7 +437,10 @@ void frmSysPrintDtl::butPrint_Click()
 void frmSysPrintDtl::butPort_Click()
 {
     cFoldDlg dialog;
-    skip([&] { dialog.SelectFolderDialog(loadedWindow(), 18, QStringLiteral("プリンタを選択して下さい。"), kBrowseForPrinter, QString()); });
+    skip([&] {
+        dialog.SelectFolderDialog(loadedWindow(), 18, QStringLiteral("プリンタを選択して下さい。"), kBrowseForPrinter,
+                                  QString());
+    });
     skip([&] {
         const QString path = dialog.PathName();
         if (base_->StrLen(Variant(path)) > 0) {
@@ -482,8 +500,9 @@ bool frmSysPrintDtl::CheckData()
     if (!m_IsDetail) {
         // The name as it would be stored (trimmed) is compared, so blanks around a stored name
         // do not let it in twice.
-        const QString stored = b.CvtStr(gDao().Lookup(QStringLiteral("m_printer"), QStringLiteral("ReportName"),
-                                                      QStringLiteral("ReportName=") + b.CvtSQL(Variant(report), kSqlText)));
+        const QString stored =
+            b.CvtStr(gDao().Lookup(QStringLiteral("m_printer"), QStringLiteral("ReportName"),
+                                   QStringLiteral("ReportName=") + b.CvtSQL(Variant(report), kSqlText)));
         if (stored == b.CvtStr(Variant(report))) {
             MsgBox(QStringLiteral("入力した帳票名は登録済みです。"), vbCritical, QStringLiteral("入力エラー"));
             cmbReport->setFocus(Qt::OtherFocusReason);
@@ -510,16 +529,18 @@ bool frmSysPrintDtl::SaveData()
     QString sql;
     try {
         if (m_IsDetail) {
-            sql = QStringLiteral("UPDATE m_printer SET ReportName=") + r + comma + nameColumn + QStringLiteral("=") + p +
-                  comma + portColumn + QStringLiteral("=") + o + QStringLiteral(",PaperSize=") +
+            sql = QStringLiteral("UPDATE m_printer SET ReportName=") + r + comma + nameColumn + QStringLiteral("=") +
+                  p + comma + portColumn + QStringLiteral("=") + o + QStringLiteral(",PaperSize=") +
                   b.CvtSQL(Variant(m_PaperSize), kSqlInt) + QStringLiteral(",PaperDirect=") +
                   b.CvtSQL(Variant(m_PaperDirect), kSqlInt) + QStringLiteral(",PaperBin=") +
                   b.CvtSQL(Variant(m_PaperBin), kSqlInt) + QStringLiteral(",PrintMode=") +
                   b.CvtSQL(Variant(m_PrintMode), kSqlInt) + QStringLiteral(",Memo=") + n + QStringLiteral(",Kind=") +
-                  b.CvtSQL(Variant(int16_t(1)), kSqlInt) + QStringLiteral(" WHERE ID=") + b.CvtSQL(Variant(m_ID), kSqlLong);
+                  b.CvtSQL(Variant(int16_t(1)), kSqlInt) + QStringLiteral(" WHERE ID=") +
+                  b.CvtSQL(Variant(m_ID), kSqlLong);
         } else {
             // IDs are 32-bit like the column: the next one after 32767 is 32768.
-            const int32_t largest = b.CvtLng(gDao().Lookup(QStringLiteral("m_printer"), QStringLiteral("MAX(ID)"), QString()));
+            const int32_t largest =
+                b.CvtLng(gDao().Lookup(QStringLiteral("m_printer"), QStringLiteral("MAX(ID)"), QString()));
             const int32_t id = largest < 1 ? 1 : largest + 1;
             sql = QStringLiteral("INSERT INTO m_printer (ID,ReportName,") + nameColumn + comma + portColumn +
                   QStringLiteral(",PaperSize,PaperDirect,PaperBin,PrintMode,Memo,Kind) VALUES (") +

@@ -77,7 +77,7 @@ private:
     int GetComboIndex(QComboBox* box, int32_t itemData);
     int FindComboText(QComboBox* box, const QString& text);
 
-    bool cmbPrint_Validate();          // false keeps the focus in the printer box
+    bool cmbPrint_Validate();   // false keeps the focus in the printer box
     void butPrint_Click();
     void butPort_Click();
     void lbutEntry_Click();

@@ -51,7 +51,7 @@ private:
     bool* flag_;
 };
 
-}  // namespace
+}   // namespace
 
 frmSysPrintList& gSysPrintList()
 {
@@ -86,9 +86,8 @@ void frmSysPrintList::createControls(FormWindow* w)
     connect(lbutDel, &LineButton::Click, w, [this] { handle("lbutDel_Click", [this] { lbutDel_Click(); }); });
     connect(lbutClose, &LineButton::Click, w, [this] { handle("lbutClose_Click", [this] { lbutClose_Click(); }); });
     connect(TDBList, &TDBGrid::DblClick, w, [this] { handle("TDBList_DblClick", [this] { TDBList_DblClick(); }); });
-    connect(TDBList, &TDBGrid::KeyDown, w, [this](int& code, int& shift) {
-        handle("TDBList_KeyDown", [&] { TDBList_KeyDown(code, shift); });
-    });
+    connect(TDBList, &TDBGrid::KeyDown, w,
+            [this](int& code, int& shift) { handle("TDBList_KeyDown", [&] { TDBList_KeyDown(code, shift); }); });
 }
 
 void frmSysPrintList::Form_Load()
@@ -138,9 +137,9 @@ void frmSysPrintList::SetGridLayout()
         QString caption, field;
     };
     const ColumnDef columns[] = {{QStringLiteral("ID"), QStringLiteral("ID")},
-                          {QStringLiteral("帳票名"), QStringLiteral("ReportName")},
-                          {QStringLiteral("プリンタ名"), PrinterNameColumn(osFlag_)},
-                          {QStringLiteral("印刷設定"), QStringLiteral("PrintMode")}};
+                                 {QStringLiteral("帳票名"), QStringLiteral("ReportName")},
+                                 {QStringLiteral("プリンタ名"), PrinterNameColumn(osFlag_)},
+                                 {QStringLiteral("印刷設定"), QStringLiteral("PrintMode")}};
     for (int i = 0; i < 4; ++i) {
         TDBColumn& c = TDBList->addColumn(i);
         c.setCaption(columns[i].caption);
@@ -270,13 +269,13 @@ bool frmSysPrintList::DeleteRecord(Recordset& rs)
 {
     const cBase b;
     try {
-        const QString sql = QStringLiteral("DELETE FROM m_printer WHERE ID=") + b.CvtSQL(rs.field(QStringLiteral("ID")), kSqlLong);
+        const QString sql =
+            QStringLiteral("DELETE FROM m_printer WHERE ID=") + b.CvtSQL(rs.field(QStringLiteral("ID")), kSqlLong);
         return WritePrinterRow(sql);
     } catch (const std::exception&) {
         try {
             gDao().RollbackTrans();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         return false;
     }
 }

@@ -31,7 +31,7 @@ private:
     const QImage& picture_;
 };
 
-}  // namespace
+}   // namespace
 
 DetailSurface::DetailSurface(QWidget* parent) : QWidget(parent), client_(new SurfaceClient(this, picture_))
 {
@@ -69,8 +69,8 @@ void DetailSurface::paintEvent(QPaintEvent*)
 
 void DetailSurface::mousePressEvent(QMouseEvent* e)
 {
-    const int button = e->button() == Qt::LeftButton    ? 1
-                       : e->button() == Qt::RightButton ? 2
+    const int button = e->button() == Qt::LeftButton     ? 1
+                       : e->button() == Qt::RightButton  ? 2
                        : e->button() == Qt::MiddleButton ? 4
                                                          : 0;
     emit MouseDown(button, VbShiftState(e->modifiers()), float(e->position().x() - kBorder),
@@ -83,7 +83,7 @@ QWidget* drawingArea(QWidget* parent)
     auto* surface = qobject_cast<DetailSurface*>(parent);
     return surface ? surface->client() : parent;
 }
-}  // namespace
+}   // namespace
 
 HatchMarker::HatchMarker(QWidget* parent) : QWidget(drawingArea(parent))
 {

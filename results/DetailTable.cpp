@@ -44,7 +44,7 @@ QString areaText(const Recordset& rs, const QString& area, const QString& rate)
            FormatNumber(b.CvtDbl(fieldOf(rs, rate)), QStringLiteral("0.00")) + QStringLiteral("%)");
 }
 
-}  // namespace
+}   // namespace
 
 void DeleteDetail()
 {
@@ -110,12 +110,14 @@ std::optional<Recordset> PaternRecordSet(int32_t patternNo)
 std::optional<Recordset> BozaiRecordSet(int32_t patternNo, int16_t sheet)
 {
     return open("BozaiRecordSet", QStringLiteral("SELECT * FROM パターン母材 WHERE パターン番号 = ") + lng(patternNo) +
-                                      QStringLiteral(" AND 連番 = ") + lng(sheet) + QStringLiteral(" AND 使用面積 <> 0"));
+                                      QStringLiteral(" AND 連番 = ") + lng(sheet) +
+                                      QStringLiteral(" AND 使用面積 <> 0"));
 }
 
 std::optional<Recordset> BuzaiRecordSet(int32_t patternNo, int16_t sheet, int16_t part)
 {
-    QString sql = QStringLiteral("SELECT 部材番号,Count(*) AS 数,色 FROM パターン部材 WHERE パターン番号 = ") + lng(patternNo);
+    QString sql =
+        QStringLiteral("SELECT 部材番号,Count(*) AS 数,色 FROM パターン部材 WHERE パターン番号 = ") + lng(patternNo);
     sql += sheet != 0 ? QStringLiteral(" AND 連番 =") + lng(sheet) : QStringLiteral(" AND 連番 > 0");
     if (part != 0)
         sql += QStringLiteral(" AND 部材番号 =") + lng(part);
@@ -125,9 +127,10 @@ std::optional<Recordset> BuzaiRecordSet(int32_t patternNo, int16_t sheet, int16_
 
 QString DetailGridSql()
 {
-    return QStringLiteral("SELECT 連番,CAST(母材番号 AS TEXT) || '-' || CAST(枝番 AS TEXT) AS 母番,使用材,切代,端材,余材,"
-                          "部材1,部材2,部材3,部材4,部材5,部材6,部材7,部材8,部材9,部材10,部材11,部材12"
-                          " FROM パターン詳細 ORDER BY 母材番号,枝番");
+    return QStringLiteral(
+        "SELECT 連番,CAST(母材番号 AS TEXT) || '-' || CAST(枝番 AS TEXT) AS 母番,使用材,切代,端材,余材,"
+        "部材1,部材2,部材3,部材4,部材5,部材6,部材7,部材8,部材9,部材10,部材11,部材12"
+        " FROM パターン詳細 ORDER BY 母材番号,枝番");
 }
 
 QString PartGridSql(int32_t patternNo, int16_t unit, int16_t cutPosition)

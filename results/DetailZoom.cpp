@@ -5,7 +5,7 @@
 
 namespace {
 int32_t roundEven(double v) { return gBase().CvtLng(Variant(v)); }
-}  // namespace
+}   // namespace
 
 ZoomState ClampScale(double scale, int32_t length, int32_t width, int frameW, int frameH)
 {
@@ -58,8 +58,8 @@ QRect MarkerRect(double startX, double startY, double endX, double endY, int16_t
     return QRect(left, top, w < 2 ? 1 : w - 1, h < 2 ? 1 : h - 1);
 }
 
-bool PieceContains(int16_t startX, int16_t startY, int16_t endX, int16_t endY, int16_t unit, double scale,
-                   float x, float y)
+bool PieceContains(int16_t startX, int16_t startY, int16_t endX, int16_t endY, int16_t unit, double scale, float x,
+                   float y)
 {
     const float ax = float(double(startX) / unit * scale), ay = float(double(startY) / unit * scale);
     const float bx = float(double(endX) / unit * scale), by = float(double(endY) / unit * scale);

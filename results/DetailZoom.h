@@ -21,9 +21,9 @@ struct ZoomState {
 ZoomState ClampScale(double scale, int32_t length, int32_t width, int frameW, int frameH);
 
 struct ScrollState {
-    bool shown = false;          // the drawing is wider than the frame
-    double scale = 0;            // the scale after halving
-    int32_t maximum = 0;         // scroll bar range −2 .. maximum
+    bool shown = false;    // the drawing is wider than the frame
+    double scale = 0;      // the scale after halving
+    int32_t maximum = 0;   // scroll bar range −2 .. maximum
 };
 // The scroll bar for a drawing of length cells at the scale in a frame frameW pixels wide.
 ScrollState ScrollFor(double scale, int32_t length, int frameW);
@@ -33,5 +33,5 @@ ScrollState ScrollFor(double scale, int32_t length, int frameW);
 // rounded half to even.
 QRect MarkerRect(double startX, double startY, double endX, double endY, int16_t unit, double scale);
 // Whether a point of the drawing lies strictly inside the piece (on its border it does not).
-bool PieceContains(int16_t startX, int16_t startY, int16_t endX, int16_t endY, int16_t unit, double scale,
-                   float x, float y);
+bool PieceContains(int16_t startX, int16_t startY, int16_t endX, int16_t endY, int16_t unit, double scale, float x,
+                   float y);

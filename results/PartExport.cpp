@@ -16,7 +16,7 @@
 namespace {
 const QString kForm = QStringLiteral("frmDetail");
 constexpr int kFirstColumn = 1, kLastColumn = 5;
-}  // namespace
+}   // namespace
 
 QString GetPathSaveTxt(const QString& fileName)
 {

@@ -105,8 +105,7 @@ void Report::CenterReport()
                 }
                 if (right > rightmost)
                     rightmost = right;
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         }
     const int32_t free = int32_t(std::nearbyint(printer().paperWidth() - rightmost));
     if (free <= 0)

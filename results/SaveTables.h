@@ -11,12 +11,12 @@
 
 // One of the eight copy tables, in the order of the steps of a save, a recall and a deletion.
 struct SaveTable {
-    const char* saveProc;      // frmSave's step
-    const char* recallProc;    // frmLoad's recall step
-    const char* deleteProc;    // frmLoad's deletion step
-    QString copyTable;         // in the save database, keyed by 保存番号
-    QString workTable;         // the working table
-    QStringList columns;       // after 保存番号, in copy order
+    const char* saveProc;     // frmSave's step
+    const char* recallProc;   // frmLoad's recall step
+    const char* deleteProc;   // frmLoad's deletion step
+    QString copyTable;        // in the save database, keyed by 保存番号
+    QString workTable;        // the working table
+    QStringList columns;      // after 保存番号, in copy order
 };
 
 const std::vector<SaveTable>& SaveTables();

@@ -47,7 +47,7 @@ void printNow(QWidget* window, const QString& module)
     });
 }
 
-}  // namespace
+}   // namespace
 
 QImage ScreenPicture(QWidget* window)
 {

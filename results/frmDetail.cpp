@@ -39,7 +39,7 @@ namespace {
 const QString kForm = QStringLiteral("frmDetail");
 const QString kDesignCaption = QStringLiteral("詳細画面");
 
-constexpr uint32_t kBandColor = RGBColor(220, 230, 242);     // behind the grids and the drawing
+constexpr uint32_t kBandColor = RGBColor(220, 230, 242);   // behind the grids and the drawing
 constexpr uint32_t kButtonRowColor = RGBColor(196, 208, 226);
 
 Label* newBand(QWidget* parent, const char* name, const QRect& r, uint32_t color)
@@ -106,7 +106,7 @@ void setWidth(QWidget* w, int width) { w->resize(checked(width), w->height()); }
 void setHeight(QWidget* w, int height) { w->resize(w->width(), checked(height)); }
 void setSize(QWidget* w, int width, int height) { w->resize(checked(width), checked(height)); }
 
-}  // namespace
+}   // namespace
 
 frmDetail& gDetail()
 {
@@ -218,7 +218,7 @@ void frmDetail::createControls(FormWindow* w)
 void frmDetail::Form_Load()
 {
     layoutPending_ = false;   // a wait that an earlier window left behind went with it
-    ++quiet_;   // binding and building the grids moves their rows: nothing to follow yet
+    ++quiet_;                 // binding and building the grids moves their rows: nothing to follow yet
     handle("Form_Load", [this] {
         const ListSelection& sel = gSelection();
         ShrinkToWorkArea(loadedWindow());   // never larger than the screen it opens on

@@ -57,11 +57,11 @@ public:
     QPointer<LineButton> lbutOutput, lbutPrint, lbutClose;
 
     // --- state ---
-    double DrawScale = 1;        // pixels per cell of the drawing
-    int16_t OffsetX = 0;         // left of the drawing in its frame, then the scroll value applied
+    double DrawScale = 1;   // pixels per cell of the drawing
+    int16_t OffsetX = 0;    // left of the drawing in its frame, then the scroll value applied
     int16_t OffsetY = 0;
-    bool PrintBusy = false;      // while the window prints itself
-    int16_t LastSheet() const { return lastSheet_; }   // the highest sheet number of the box
+    bool PrintBusy = false;                              // while the window prints itself
+    int16_t LastSheet() const { return lastSheet_; }     // the highest sheet number of the box
     const SheetScene& Scene() const { return scene_; }   // the sheet drawn last
 
     // --- the window ---
@@ -107,18 +107,18 @@ protected:
 private:
     void SetButtonColors();
     void layout();
-    void fitWidth();                         // DrawScale fits the shown sheet's length to the frame
-    void placeMarker();                      // over the part grid's current row, at DrawScale
-    void moveToSheet(TDBGrid& grid);         // the first row of the shown sheet, set once
+    void fitWidth();                   // DrawScale fits the shown sheet's length to the frame
+    void placeMarker();                // over the part grid's current row, at DrawScale
+    void moveToSheet(TDBGrid& grid);   // the first row of the shown sheet, set once
     int16_t rowSheet(TDBGrid& grid, int row) const;
-    void setSheetNumber(int16_t sheet);      // the box's value; its change shows the sheet
+    void setSheetNumber(int16_t sheet);   // the box's value; its change shows the sheet
     void shareSheetColumns();
     void keepZoomFocus(bool hadFocus, QPushButton* pressed, QPushButton* other);
 
     SheetScene scene_;
     int16_t lastSheet_ = 0;
-    int quiet_ = 0;                          // >0: grid moves by code, row-change handlers rest
-    bool layoutPending_ = false;             // a resize came while a long statement ran aside
+    int quiet_ = 0;                // >0: grid moves by code, row-change handlers rest
+    bool layoutPending_ = false;   // a resize came while a long statement ran aside
     double scrollBarWidth_ = 0, firstColumnLeft_ = 0;
 };
 

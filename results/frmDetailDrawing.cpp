@@ -29,7 +29,7 @@ QString sheetWhere(int32_t patternNo, int16_t sheet)
            b.CvtSQL(Variant(sheet), kSqlInt);
 }
 
-}  // namespace
+}   // namespace
 
 int16_t frmDetail::GetBozaiNo(int16_t sheetSeq)
 {

@@ -26,7 +26,7 @@ constexpr int kLeadingColumns = 6;   // 連番, 母材番号, 使用材, 切代,
 struct ColumnDesign {
     const char16_t* caption;
     const char16_t* field;
-    double width;                    // 0: hidden
+    double width;   // 0: hidden
 };
 
 TDBColumn& addColumn(TDBGrid& grid, const ColumnDesign& d, bool allowSizing)
@@ -46,7 +46,7 @@ void clearColumns(TDBGrid& grid)
         grid.removeColumn(0);
 }
 
-}  // namespace
+}   // namespace
 
 void frmDetail::InitGrid()
 {
@@ -71,7 +71,7 @@ void frmDetail::SetTDBGridColumn(bool rebuild)
         if (!rebuild) {
             g.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             clearColumns(g);
-            static const ColumnDesign leading[] = {{u"連番", u"連番", 0},      {u"母材番号", u"母番", 60},
+            static const ColumnDesign leading[] = {{u"連番", u"連番", 0},       {u"母材番号", u"母番", 60},
                                                    {u"使用材", u"使用材", 110}, {u"切代", u"切代", 110},
                                                    {u"端材", u"端材", 110},     {u"余材", u"余材", 110}};
             // The area columns are 110 pixels wide, or as wide as the grid's font needs for a
@@ -117,7 +117,8 @@ void frmDetail::shareSheetColumns()
     for (int i = 0; i < kLeadingColumns; ++i)
         leading += g.column(i).visible() ? g.column(i).width() : 0;
     // Never narrower than the widest caption: a grid too narrow for them scrolls instead.
-    const double least = std::ceil(QFontMetricsF(g.headFont()).horizontalAdvance(QStringLiteral("部材") + QString::number(parts)) + 4);
+    const double least =
+        std::ceil(QFontMetricsF(g.headFont()).horizontalAdvance(QStringLiteral("部材") + QString::number(parts)) + 4);
     const double share = std::max(least, (g.width() - scrollBarWidth_ - firstColumnLeft_ - leading) / parts);
     for (int n = 1; n <= parts; ++n)
         g.column(kLeadingColumns - 1 + n).setWidth(share);
@@ -130,9 +131,9 @@ void frmDetail::SetTDBListColumn()
         TDBGrid& g = *TDBList;
         g.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         clearColumns(g);
-        static const ColumnDesign columns[] = {{u"連番", u"連番", 0},   {u"母材番号", u"母番", 60}, {u"始点X", u"横１", 50},
-                                               {u"始点Y", u"縦１", 50}, {u"終点X", u"横２", 50},  {u"終点Y", u"縦２", 50},
-                                               {u"", u"色", 0}};
+        static const ColumnDesign columns[] = {
+            {u"連番", u"連番", 0},   {u"母材番号", u"母番", 60}, {u"始点X", u"横１", 50}, {u"始点Y", u"縦１", 50},
+            {u"終点X", u"横２", 50}, {u"終点Y", u"縦２", 50},    {u"", u"色", 0}};
         for (const ColumnDesign& d : columns)
             addColumn(g, d, false);
         g.refresh();

@@ -27,13 +27,14 @@ int16_t usedSheetBeside(int16_t sheet, bool next)
 {
     const cBase& b = gBase();
     const ListSelection& sel = gSelection();
-    return b.CvtInt(gDao().Lookup(QStringLiteral("パターン母材"), next ? QStringLiteral("MIN(連番)") : QStringLiteral("MAX(連番)"),
-                                  (next ? QStringLiteral("連番>") : QStringLiteral("連番<")) + b.CvtSQL(Variant(sheet), kSqlInt) +
-                                      QStringLiteral(" AND パターン番号=") + b.CvtSQL(Variant(sel.patternNo), kSqlLong) +
-                                      QStringLiteral(" AND 使用面積 <> 0")));
+    return b.CvtInt(
+        gDao().Lookup(QStringLiteral("パターン母材"), next ? QStringLiteral("MIN(連番)") : QStringLiteral("MAX(連番)"),
+                      (next ? QStringLiteral("連番>") : QStringLiteral("連番<")) + b.CvtSQL(Variant(sheet), kSqlInt) +
+                          QStringLiteral(" AND パターン番号=") + b.CvtSQL(Variant(sel.patternNo), kSqlLong) +
+                          QStringLiteral(" AND 使用面積 <> 0")));
 }
 
-}  // namespace
+}   // namespace
 
 int16_t frmDetail::rowSheet(TDBGrid& grid, int row) const
 {
@@ -157,7 +158,8 @@ void frmDetail::placeMarker()
     }
     const cBase& b = gBase();
     auto value = [&](const char16_t* caption) { return b.CvtDbl(g.column(QString::fromUtf16(caption)).value()); };
-    shpAmi->setGeometry(MarkerRect(value(u"始点X"), value(u"始点Y"), value(u"終点X"), value(u"終点Y"), unit, DrawScale));
+    shpAmi->setGeometry(
+        MarkerRect(value(u"始点X"), value(u"始点Y"), value(u"終点X"), value(u"終点Y"), unit, DrawScale));
     const uint32_t color = uint32_t(WhiteOrBlack(b.CvtLng(g.column(kColorColumn).value())));
     shpAmi->setBorderColor(color);
     shpAmi->setFillColor(color);
@@ -192,7 +194,8 @@ void frmDetail::picDetail_MouseDown(int, int, float x, float y)
                 break;
             lastOfSheet = r;
             const int bm = g.rowBookmark(r);
-            if (PieceContains(cell(bm, u"始点X"), cell(bm, u"始点Y"), cell(bm, u"終点X"), cell(bm, u"終点Y"), unit, DrawScale, x, y)) {
+            if (PieceContains(cell(bm, u"始点X"), cell(bm, u"始点Y"), cell(bm, u"終点X"), cell(bm, u"終点Y"), unit,
+                              DrawScale, x, y)) {
                 target = r;
                 break;
             }

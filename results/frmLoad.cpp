@@ -47,7 +47,8 @@ void frmLoad::createControls(FormWindow* w)
     QWidget::setTabOrder(lbutLoad, lbutDel);
     QWidget::setTabOrder(lbutDel, lbutClose);
 
-    QObject::connect(lbutLoad, &LineButton::Click, w, [this] { handle("lbutLoad_Click", [this] { lbutLoad_Click(); }); });
+    QObject::connect(lbutLoad, &LineButton::Click, w,
+                     [this] { handle("lbutLoad_Click", [this] { lbutLoad_Click(); }); });
     QObject::connect(lbutDel, &LineButton::Click, w, [this] { handle("lbutDel_Click", [this] { lbutDel_Click(); }); });
     QObject::connect(lbutClose, &LineButton::Click, w,
                      [this] { handle("lbutClose_Click", [this] { lbutClose_Click(); }); });
@@ -150,7 +151,8 @@ void frmLoad::lbutDel_Click()
                vbQuestion | vbYesNo | vbDefaultButton2, QStringLiteral("削除確認")) != vbYes)
         return;
     const int32_t number = gBase().CvtLng(CurrentField(QStringLiteral("保存番号")));
-    std::vector<SaveStep> steps = {{QStringLiteral("DelHozon"), [number] { return DeleteStep(QStringLiteral("保存"), number); }}};
+    std::vector<SaveStep> steps = {
+        {QStringLiteral("DelHozon"), [number] { return DeleteStep(QStringLiteral("保存"), number); }}};
     for (const SaveTable& t : SaveTables())
         steps.push_back({QString::fromLatin1(t.deleteProc), [&t, number] { return DeleteStep(t.copyTable, number); }});
     if (RunSaveTransaction(

@@ -25,8 +25,8 @@ public:
     QPointer<LineButton> lbutLoad, lbutDel, lbutClose;
     Recordset rsSaveList;
 
-    bool State = false;        // True only when the window closed right after a successful recall
-    int32_t HozonNo = 0;       // 保存番号 of the latest recall attempt
+    bool State = false;    // True only when the window closed right after a successful recall
+    int32_t HozonNo = 0;   // 保存番号 of the latest recall attempt
 
     void lbutLoad_Click();
     void lbutDel_Click();

@@ -65,8 +65,8 @@ void frmSave::SetButtonColors()
 
 int32_t frmSave::CountOfName(const QString& nameLiteral)
 {
-    return gBase().CvtLng(gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"),
-                                            QStringLiteral("保存名=") + nameLiteral));
+    return gBase().CvtLng(
+        gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QStringLiteral("保存名=") + nameLiteral));
 }
 
 void frmSave::lbutAdd_Click()
@@ -109,16 +109,16 @@ bool frmSave::SaveHozon(int32_t& number)
 {
     return RunLogged(kForm, "SaveHozon", [&] {
         const QString name = gBase().CvtSQL(Variant(txtHozonName->text()), kSqlText);
-        const QString date =
-            gBase().CvtSQL(Variant::date(DateTimeSerial(QDateTime::currentDateTime())), kSqlDate);
+        const QString date = gBase().CvtSQL(Variant::date(DateTimeSerial(QDateTime::currentDateTime())), kSqlDate);
         QString sql;
         if (CountOfName(name) != 0) {
-            number = gBase().CvtLng(
-                gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("保存番号"), QStringLiteral("保存名=") + name));
+            number = gBase().CvtLng(gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("保存番号"),
+                                                      QStringLiteral("保存名=") + name));
             sql = QStringLiteral("UPDATE 保存 SET 保存名=") + name + QStringLiteral(",保存年月日=") + date +
                   QStringLiteral(" WHERE 保存番号=") + gBase().CvtSQL(Variant(number), kSqlLong);
         } else {
-            number = gBase().CvtLng(gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("MAX(保存番号)+1"), QString()));
+            number =
+                gBase().CvtLng(gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("MAX(保存番号)+1"), QString()));
             if (number == 0)
                 number = 1;
             sql = QStringLiteral("INSERT INTO 保存 ( 保存番号,保存名,保存年月日 ) VALUES ( ") +

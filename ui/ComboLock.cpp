@@ -26,15 +26,24 @@ public:
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
             switch (k->key()) {
-            case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
-            case Qt::Key_Escape: case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Alt:
                 return false;
-            case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Home: case Qt::Key_End:
-                return !box->isEditable();           // cursor moves in the read-only text
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                return !box->isEditable();   // cursor moves in the read-only text
             default:
-                return !box->isEditable() || !k->text().isEmpty() || k->key() == Qt::Key_Up
-                       || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp
-                       || k->key() == Qt::Key_PageDown || k->key() == Qt::Key_F4;
+                return !box->isEditable() || !k->text().isEmpty() || k->key() == Qt::Key_Up ||
+                       k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp || k->key() == Qt::Key_PageDown ||
+                       k->key() == Qt::Key_F4;
             }
         }
         default:
@@ -45,16 +54,13 @@ public:
 
 LockFilter* Filter()
 {
-    static LockFilter* filter = new LockFilter;      // lives as long as the program
+    static LockFilter* filter = new LockFilter;   // lives as long as the program
     return filter;
 }
 
-}  // namespace
+}   // namespace
 
-bool ComboLocked(const QComboBox* box)
-{
-    return box->property(kLocked).toBool();
-}
+bool ComboLocked(const QComboBox* box) { return box->property(kLocked).toBool(); }
 
 void SetComboLocked(QComboBox* box, bool locked)
 {

@@ -48,7 +48,7 @@ protected:
     }
 };
 
-}  // namespace
+}   // namespace
 
 QPushButton* NewCommandButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {

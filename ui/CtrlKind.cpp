@@ -32,21 +32,25 @@ bool isWord(const QString& text, const char* word)
 }
 
 // A value as text, the way an assignment of it to a Text property writes it.
-QString VarText(const Variant& v)
-{
-    return v.isString() ? v.stringValue() : cBase().CvtStr(v);
-}
+QString VarText(const Variant& v) { return v.isString() ? v.stringValue() : cBase().CvtStr(v); }
 
 // Whether a value reads as a number (an unassigned value reads as 0).
 bool VarNumber(const Variant& v, double* number)
 {
     switch (v.type()) {
-    case VarType::Empty: *number = 0; return true;
-    case VarType::Integer: case VarType::Long: case VarType::Boolean: case VarType::Double:
+    case VarType::Empty:
+        *number = 0;
+        return true;
+    case VarType::Integer:
+    case VarType::Long:
+    case VarType::Boolean:
+    case VarType::Double:
         *number = v.doubleValue();
         return true;
-    case VarType::String: return ReadNumberText(v.stringValue(), number);
-    default: return false;
+    case VarType::String:
+        return ReadNumberText(v.stringValue(), number);
+    default:
+        return false;
     }
 }
 
@@ -108,31 +112,43 @@ public:
 protected:
     bool locked(const QWidget* w) const override
     {
-        if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly();
-        if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) return p->isReadOnly();
-        if (auto* t = qobject_cast<const QTextEdit*>(w)) return t->isReadOnly();
+        if (auto* e = qobject_cast<const QLineEdit*>(w))
+            return e->isReadOnly();
+        if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
+            return p->isReadOnly();
+        if (auto* t = qobject_cast<const QTextEdit*>(w))
+            return t->isReadOnly();
         return false;
     }
     void setLocked(QWidget* w, bool locked) const override
     {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(locked);
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(locked);
-        else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setReadOnly(locked);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setReadOnly(locked);
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            p->setReadOnly(locked);
+        else if (auto* t = qobject_cast<QTextEdit*>(w))
+            t->setReadOnly(locked);
     }
 
 private:
     static QString text(const QWidget* w)
     {
-        if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
-        if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) return p->toPlainText();
-        if (auto* t = qobject_cast<const QTextEdit*>(w)) return t->toPlainText();
+        if (auto* e = qobject_cast<const QLineEdit*>(w))
+            return e->text();
+        if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
+            return p->toPlainText();
+        if (auto* t = qobject_cast<const QTextEdit*>(w))
+            return t->toPlainText();
         return QString();
     }
     static void setText(QWidget* w, const QString& text)
     {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(text);
-        else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(text);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(text);
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            p->setPlainText(text);
+        else if (auto* t = qobject_cast<QTextEdit*>(w))
+            t->setPlainText(text);
     }
 };
 
@@ -158,7 +174,10 @@ public:
         if (box->isEditable() && !v.isNull())
             setText(box, VarText(v));
     }
-    void read(const QWidget* c, Variant& v) const override { v = Variant(static_cast<const QComboBox*>(c)->currentText()); }
+    void read(const QWidget* c, Variant& v) const override
+    {
+        v = Variant(static_cast<const QComboBox*>(c)->currentText());
+    }
     bool forwardsKey(const QWidget*, bool preview, bool down, int keyCode, int shift) const override
     {
         return !preview && (!down || shift != 0 || !isArrow(keyCode));
@@ -191,9 +210,10 @@ public:
     {
         auto* box = static_cast<ImEdit*>(c);
         auto key = on.key;
-        return {QObject::connect(box, &ImEdit::Change, context, on.change),
-                QObject::connect(box, &ImEdit::KeyDown, context, [key](int& code, int& shift) { key(true, code, shift); }),
-                QObject::connect(box, &ImEdit::KeyUp, context, [key](int& code, int& shift) { key(false, code, shift); })};
+        return {
+            QObject::connect(box, &ImEdit::Change, context, on.change),
+            QObject::connect(box, &ImEdit::KeyDown, context, [key](int& code, int& shift) { key(true, code, shift); }),
+            QObject::connect(box, &ImEdit::KeyUp, context, [key](int& code, int& shift) { key(false, code, shift); })};
     }
     void keepDesign(const QWidget* c) override
     {
@@ -302,7 +322,7 @@ public:
             }
         } else if (!got) {
             w.ControlColor(w.Style());
-        } else {                                                  // the button shows the caption colours
+        } else {   // the button shows the caption colours
             if (w.CaptionBackVisible())
                 SetBackColor(c, owner->CaptionBackColor(kCaptionFocus));
             SetForeColor(c, owner->CaptionForeColor(kCaptionFocus));
@@ -334,9 +354,15 @@ public:
     void read(const QWidget* c, Variant& v) const override
     {
         switch (static_cast<const QCheckBox*>(c)->checkState()) {
-        case Qt::Checked: v = Variant(int16_t(1)); break;
-        case Qt::PartiallyChecked: v = Variant(int16_t(2)); break;
-        default: v = Variant(int16_t(0)); break;
+        case Qt::Checked:
+            v = Variant(int16_t(1));
+            break;
+        case Qt::PartiallyChecked:
+            v = Variant(int16_t(2));
+            break;
+        default:
+            v = Variant(int16_t(0));
+            break;
         }
     }
 
@@ -374,7 +400,10 @@ public:
         else if (v.isString() && isWord(v.stringValue(), "False"))
             setValue(button, false);
     }
-    void read(const QWidget* c, Variant& v) const override { v = Variant(static_cast<const QRadioButton*>(c)->isChecked()); }
+    void read(const QWidget* c, Variant& v) const override
+    {
+        v = Variant(static_cast<const QRadioButton*>(c)->isChecked());
+    }
 
 protected:
     bool captionAlways() const override { return true; }
@@ -460,7 +489,7 @@ const KindRow kKinds[] = {
     {"CommandButton", makeFor<CommandButtonKind, QPushButton>},
 };
 
-}  // namespace
+}   // namespace
 
 void CtrlKind::showFocus(cCtrls& w, bool got) const
 {

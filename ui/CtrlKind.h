@@ -40,7 +40,7 @@ public:
     virtual void read(const QWidget*, Variant&) const {}   // a control without a value leaves it
 
     // --- styles ---
-    virtual void keepDesign(const QWidget*) {}            // the kind's own part of GetDefault
+    virtual void keepDesign(const QWidget*) {}   // the kind's own part of GetDefault
     // Style 1 and above, or the design state for 0 (with the Tab stop and Enabled kept by the wrapper).
     virtual void applyStyle(QWidget* control, int32_t style, bool tabStop, bool enabled) const = 0;
     virtual CtrlColours colours(int32_t checkBoxColor) const { return CtrlColours::Owner; }

@@ -48,16 +48,13 @@ QList<QWidget*> TabOrder(const Form* form)
             order.append(w);
             seen.insert(w);
         }
-    for (QWidget* w : controls)                      // not in the chain: after the others
+    for (QWidget* w : controls)   // not in the chain: after the others
         if (!seen.contains(w))
             order.append(w);
     return order;
 }
 
-bool TabStop(const QWidget* control)
-{
-    return (control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
-}
+bool TabStop(const QWidget* control) { return (control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; }
 
 void SetTabStop(QWidget* control, bool on)
 {
@@ -71,8 +68,12 @@ void SetTabStop(QWidget* control, bool on)
 
 bool HasTabStop(const QString& typeName)
 {
-    static const QSet<QString> kNone = {QString(),                    QStringLiteral("Label"), QStringLiteral("Frame"),
-                                        QStringLiteral("PictureBox"), QStringLiteral("Line"),  QStringLiteral("Shape"),
+    static const QSet<QString> kNone = {QString(),
+                                        QStringLiteral("Label"),
+                                        QStringLiteral("Frame"),
+                                        QStringLiteral("PictureBox"),
+                                        QStringLiteral("Line"),
+                                        QStringLiteral("Shape"),
                                         QStringLiteral("Image")};
     return !kNone.contains(typeName);
 }
@@ -87,8 +88,8 @@ bool IsMultiLine(const QWidget* control)
 
 bool IsInputBoxType(const QString& typeName)
 {
-    static const QSet<QString> kTypes = {QStringLiteral("imDate"), QStringLiteral("imTime"),
+    static const QSet<QString> kTypes = {QStringLiteral("imDate"),   QStringLiteral("imTime"),
                                          QStringLiteral("imNumber"), QStringLiteral("imText"),
-                                         QStringLiteral("imMask"), QStringLiteral("imPostal")};
+                                         QStringLiteral("imMask"),   QStringLiteral("imPostal")};
     return kTypes.contains(typeName);
 }

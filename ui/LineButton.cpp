@@ -17,9 +17,10 @@ namespace {
 constexpr int kStripPixels = 4;   // line 0 is 4 pixels wide: the strip below the button
 
 int channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
-}  // namespace
+}   // namespace
 
-LineButton::LineButton(QWidget* parent, const QString& caption) : QWidget(parent), button_(new QPushButton(caption, this))
+LineButton::LineButton(QWidget* parent, const QString& caption)
+    : QWidget(parent), button_(new QPushButton(caption, this))
 {
     MarkControl(this, QStringLiteral("LineButton"));
     button_->setAutoDefault(false);
@@ -172,7 +173,8 @@ void LineButton::paintEvent(QPaintEvent*)
     for (int i = 0; i < 14; ++i) {   // each line above the ones before it
         const QLine l = underLine(i);
         if (l.x2() > l.x1())
-            p.fillRect(QRect(l.x1(), l.y1(), l.x2() - l.x1(), lines_[size_t(i)].width), ToQColor(lines_[size_t(i)].color));
+            p.fillRect(QRect(l.x1(), l.y1(), l.x2() - l.x1(), lines_[size_t(i)].width),
+                       ToQColor(lines_[size_t(i)].color));
     }
 }
 

@@ -24,14 +24,14 @@ public:
     QPushButton* muButton() const { return button_; }
 
     // Properties.
-    int appearance() const { return appearance_; }           // 0 flat, 1 three-dimensional
+    int appearance() const { return appearance_; }   // 0 flat, 1 three-dimensional
     void setAppearance(int value);
     uint32_t backColor() const { return backColor_; }
     void setBackColor(uint32_t color);
     QString caption() const;
     void setCaption(const QString& caption);
     uint32_t lineColor() const { return lineColor_; }
-    void setLineColor(uint32_t color);                       // recolours the lines at once
+    void setLineColor(uint32_t color);   // recolours the lines at once
     uint32_t maskColor() const { return maskColor_; }
     void setMaskColor(uint32_t color) { maskColor_ = color; }
     bool useMaskColor() const { return useMaskColor_; }
@@ -45,7 +45,7 @@ public:
     int mousePointer() const { return mousePointer_; }
     void setMousePointer(int pointer);
     int oleDropMode() const { return oleDropMode_; }
-    void setOleDropMode(int mode);                           // 2 is ignored
+    void setOleDropMode(int mode);   // 2 is ignored
     bool rightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
     void setRightToLeft(bool on) { setLayoutDirection(on ? Qt::RightToLeft : Qt::LeftToRight); }
 

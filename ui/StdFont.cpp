@@ -20,9 +20,21 @@ StdFont::~StdFont()
             w->setProperty(kFontObject, QVariant());
 }
 
-void StdFont::SetName(const QString& name) { font_.setFamily(name); Changed(); }
-void StdFont::SetSize(double size) { font_.setPointSizeF(size); Changed(); }
-void StdFont::SetBold(bool bold) { font_.setBold(bold); Changed(); }
+void StdFont::SetName(const QString& name)
+{
+    font_.setFamily(name);
+    Changed();
+}
+void StdFont::SetSize(double size)
+{
+    font_.setPointSizeF(size);
+    Changed();
+}
+void StdFont::SetBold(bool bold)
+{
+    font_.setBold(bold);
+    Changed();
+}
 
 void StdFont::Changed()
 {

@@ -31,12 +31,9 @@ QList<cCtrls*>& LiveWrappers()
     return list;
 }
 
-}  // namespace
+}   // namespace
 
-cCtrls::cCtrls()
-{
-    LiveWrappers().append(this);
-}
+cCtrls::cCtrls() { LiveWrappers().append(this); }
 
 cCtrls::~cCtrls()
 {
@@ -49,15 +46,9 @@ cCtrls::~cCtrls()
     Owner = nullptr;
 }
 
-cCtrls::Kind cCtrls::ControlKind() const
-{
-    return kind_ ? kind_->kind() : kNone;
-}
+cCtrls::Kind cCtrls::ControlKind() const { return kind_ ? kind_->kind() : kNone; }
 
-QWidget* cCtrls::ImControl() const
-{
-    return kind_ && kind_->isInputBox() ? control_.data() : nullptr;
-}
+QWidget* cCtrls::ImControl() const { return kind_ && kind_->isInputBox() ? control_.data() : nullptr; }
 
 // --- accepting a control and a caption --------------------------------------------------------
 
@@ -100,10 +91,7 @@ void cCtrls::Unbind()
     focused_ = false;
 }
 
-QLabel* cCtrls::Caption() const
-{
-    return caption_;
-}
+QLabel* cCtrls::Caption() const { return caption_; }
 
 void cCtrls::SetCaption(QLabel* label)
 {
@@ -244,7 +232,7 @@ void cCtrls::CaptionFont(int32_t s)
             if (StdFont* font = Owner->CaptionFont(s))
                 box->Caption.font = font->font();
         } else if (haveCaptionFont_) {
-            box->Caption.font = savedCaptionFont_;      // without a label there is nothing to restore
+            box->Caption.font = savedCaptionFont_;   // without a label there is nothing to restore
         }
     }
 }
@@ -279,7 +267,7 @@ void cCtrls::SetFocus()
 void cCtrls::ErrorFocus()
 {
     SetFocus();
-    DoEvents();                  // the got-focus colouring first, so the error colours stay
+    DoEvents();   // the got-focus colouring first, so the error colours stay
     ErrorCaption();
 }
 
@@ -322,10 +310,7 @@ bool cCtrls::FormPreviewsKeys() const
     return form && form->keyPreview();
 }
 
-void cCtrls::OnChange()
-{
-    Changed = true;
-}
+void cCtrls::OnChange() { Changed = true; }
 
 void cCtrls::OnFocus(bool got)
 {
@@ -356,7 +341,7 @@ bool cCtrls::OnKey(QEvent* event)
 {
     auto* e = static_cast<QKeyEvent*>(event);
     if (replaying_ || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
-        return false;                              // Tab moves the focus before any key event
+        return false;   // Tab moves the focus before any key event
     if (event->type() == QEvent::KeyRelease && e->isAutoRepeat())
         return false;
     const int original = VbKeyCode(e);
@@ -405,9 +390,9 @@ bool cCtrls::eventFilter(QObject* watched, QEvent* event)
         if (focused_ || reason == Qt::PopupFocusReason)
             return false;
         if (reason == Qt::ActiveWindowFocusReason)
-            for (cCtrls* other : LiveWrappers())      // the focus moved while the window was inactive
-                if (other != this && other->focused_ && other->control_
-                    && other->control_->window() == control_->window()) {
+            for (cCtrls* other : LiveWrappers())   // the focus moved while the window was inactive
+                if (other != this && other->focused_ && other->control_ &&
+                    other->control_->window() == control_->window()) {
                     other->focused_ = false;
                     other->Guarded("LostFocus", [other] { other->OnFocus(false); });
                 }

@@ -46,15 +46,15 @@ public:
     ~cCtrls() override;
 
     // --- public fields ---
-    bool Changed = false;                // the control changed since the last DataDefault or flag clear
-    Variant DefaultData = Variant("");   // written back by DataDefault
+    bool Changed = false;                   // the control changed since the last DataDefault or flag clear
+    Variant DefaultData = Variant("");      // written back by DataDefault
     int32_t DefaultStyle = kStyleDefault;   // applied when Style is set to kStyleDefault
-    CtrlOwner* Owner = nullptr;          // the owning controller (not owned)
-    bool AllowRangeFilter = true;        // out-of-range report: clamp through the owner
-    bool AllowRangeError = false;        // out-of-range report: show the range message first
-    bool CaptionClickSetFocus = false;   // a click on the caption focuses the control
+    CtrlOwner* Owner = nullptr;             // the owning controller (not owned)
+    bool AllowRangeFilter = true;           // out-of-range report: clamp through the owner
+    bool AllowRangeError = false;           // out-of-range report: show the range message first
+    bool CaptionClickSetFocus = false;      // a click on the caption focuses the control
 
-    QWidget* ImControl() const;          // the control again when it is a number or input text box
+    QWidget* ImControl() const;   // the control again when it is a number or input text box
 
     // --- operations ---
     void DataClear();
@@ -103,7 +103,7 @@ private:
     void Guarded(const char* procedure, const std::function<void()>& handler);
 
     QPointer<QWidget> control_;
-    std::unique_ptr<CtrlKind> kind_;     // null while there is no control
+    std::unique_ptr<CtrlKind> kind_;   // null while there is no control
     QPointer<QLabel> caption_;
     int32_t style_ = kStyleDefault;
     bool savedTabStop_ = true;
@@ -117,9 +117,9 @@ private:
     bool haveCaptionFont_ = false;
     int32_t checkBoxColor_ = 1;
 
-    bool controlBound_ = false;          // the control's events reach the wrapper
-    bool focused_ = false;               // the control has the focus (GotFocus ran, LostFocus not yet)
-    bool replaying_ = false;             // sending a key the owner replaced
-    bool captionBound_ = false;          // the caption's Click reaches the wrapper
+    bool controlBound_ = false;   // the control's events reach the wrapper
+    bool focused_ = false;        // the control has the focus (GotFocus ran, LostFocus not yet)
+    bool replaying_ = false;      // sending a key the owner replaced
+    bool captionBound_ = false;   // the caption's Click reaches the wrapper
     QList<QMetaObject::Connection> connections_;
 };

@@ -13,22 +13,13 @@
 namespace {
 
 // A name from its 4th character on: the part after the type prefix.
-QString NameBody(const QString& name)
-{
-    return name.size() > 3 ? name.mid(3) : QString();
-}
+QString NameBody(const QString& name) { return name.size() > 3 ? name.mid(3) : QString(); }
 
-}  // namespace
+}   // namespace
 
-cFrmCtrl::cFrmCtrl()
-{
-    InitDefaults();
-}
+cFrmCtrl::cFrmCtrl() { InitDefaults(); }
 
-cFrmCtrl::~cFrmCtrl()
-{
-    TerminateControls();
-}
+cFrmCtrl::~cFrmCtrl() { TerminateControls(); }
 
 void cFrmCtrl::InitDefaults()
 {
@@ -262,7 +253,7 @@ uint32_t Entry(const std::array<uint32_t, N>& table, int32_t index)
 {
     return Entry(const_cast<std::array<uint32_t, N>&>(table), index);
 }
-}  // namespace
+}   // namespace
 
 uint32_t cFrmCtrl::ControlBackColor(int32_t i) const { return Entry(controlBack_, i); }
 void cFrmCtrl::SetControlBackColor(int32_t i, uint32_t c) { Entry(controlBack_, i) = c; }

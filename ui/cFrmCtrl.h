@@ -35,9 +35,9 @@ public:
     cFrmCtrl& operator=(const cFrmCtrl&) = delete;
 
     // --- public fields ---
-    bool EnterKeyMove = true;            // focus movement and hot keys
-    int ClearKey = vbKeyF4;              // DataClear
-    int DefaultKey = vbKeyF4;            // F4 as well, so by default the key clears
+    bool EnterKeyMove = true;   // focus movement and hot keys
+    int ClearKey = vbKeyF4;     // DataClear
+    int DefaultKey = vbKeyF4;   // F4 as well, so by default the key clears
     // Shared font objects: a change of one reaches every control given it.
     std::unique_ptr<StdFont> ButtonFontNormal, ButtonFontFocus, CaptionFontNormal, CaptionFontFocus;
 
@@ -47,8 +47,8 @@ public:
     void Remove(const QString& key);             // VbError 5 when absent
     void AddControl(QWidget* control);
     void RemoveControl(QWidget* control);
-    cCtrls* Item(int position) const;            // 0-based; VbError 9 when absent
-    cCtrls* Item(const QString& key) const;      // VbError 5 when absent
+    cCtrls* Item(int position) const;                    // 0-based; VbError 9 when absent
+    cCtrls* Item(const QString& key) const;              // VbError 5 when absent
     cCtrls* ControlItem(const QWidget* control) const;   // none when not registered
     int Count() const { return int(ctrls_.size()); }
     // Iterating over the controller gives the wrappers in collection order.
@@ -84,15 +84,15 @@ public:
     void SetAllowCaptionColor(bool on) { allowCaptionColor_ = on; }
     bool AllowButtonFont() const override { return allowButtonFont_; }
     void SetAllowButtonFont(bool on) { allowButtonFont_ = on; }
-    uint32_t ControlBackColor(int32_t index) const override;      // VbError 9 outside 0..4
+    uint32_t ControlBackColor(int32_t index) const override;   // VbError 9 outside 0..4
     void SetControlBackColor(int32_t index, uint32_t color);
     uint32_t ControlForeColor(int32_t index) const override;
     void SetControlForeColor(int32_t index, uint32_t color);
-    uint32_t CaptionBackColor(int32_t index) const override;      // VbError 9 outside 0..3
+    uint32_t CaptionBackColor(int32_t index) const override;   // VbError 9 outside 0..3
     void SetCaptionBackColor(int32_t index, uint32_t color);
     uint32_t CaptionForeColor(int32_t index) const override;
     void SetCaptionForeColor(int32_t index, uint32_t color);
-    StdFont* CaptionFont(int32_t style) const override;           // 2, 3: focus font; else normal
+    StdFont* CaptionFont(int32_t style) const override;   // 2, 3: focus font; else normal
     StdFont* ButtonFont(int32_t style) const override;
 
     void FormControlsDefaultStyle(int32_t style);
@@ -134,5 +134,5 @@ private:
     int lastKeyUp_ = 0;
     QPointer<Form> form_;
     QList<QMetaObject::Connection> formConnections_;
-    bool formKeyHandled_ = false;        // the form's own handler saw the key now being handled
+    bool formKeyHandled_ = false;   // the form's own handler saw the key now being handled
 };

@@ -30,7 +30,7 @@ bool KeepsOwnKeys(const QWidget* active)
            ((type == QLatin1String("TextBox") || type == QLatin1String("imText")) && IsMultiLine(active));
 }
 
-}  // namespace
+}   // namespace
 
 // The form's own key handlers (they run only while the form previews keys).
 void cFrmCtrl::pweForm_KeyDown(int& keyCode, int& shift)
@@ -50,7 +50,8 @@ void cFrmCtrl::pweForm_KeyDown(int& keyCode, int& shift)
         KeyDown(keyCode, shift);
     // The control's wrapper may pass the same key on: it is handled already.
     formKeyHandled_ = true;
-    QMetaObject::invokeMethod(this, [this] { formKeyHandled_ = false; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { formKeyHandled_ = false; }, Qt::QueuedConnection);
 }
 
 void cFrmCtrl::pweForm_KeyUp(int& keyCode, int& shift)
@@ -101,7 +102,9 @@ void cFrmCtrl::KeyUp(int& keyCode, int& shift)
 void cFrmCtrl::TabFocusEasy(int& direction)
 {
     const bool back = direction == 1;
-    QMetaObject::invokeMethod(this, [this, back] {
+    QMetaObject::invokeMethod(
+        this,
+        [this, back] {
         QWidget* target = form_ && form_->loadedWindow() ? form_->loadedWindow()->focusWidget() : nullptr;
         if (!target)
             target = QApplication::focusWidget();
@@ -115,7 +118,8 @@ void cFrmCtrl::TabFocusEasy(int& direction)
         QKeyEvent release(QEvent::KeyRelease, key, mods);
         if (QWidget* now = QApplication::focusWidget())
             QCoreApplication::sendEvent(now, &release);
-    }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void cFrmCtrl::TabFocus(int& direction)
@@ -133,15 +137,29 @@ void cFrmCtrl::TabFocus(int& direction)
         if (!TabCandidate(c))
             continue;
         const int t = int(order.indexOf(c));
-        if (t > highest) { highest = t; last = c; }
-        if (t < lowest) { lowest = t; first = c; }
+        if (t > highest) {
+            highest = t;
+            last = c;
+        }
+        if (t < lowest) {
+            lowest = t;
+            first = c;
+        }
         if (t != current) {
-            if (current < t && t < next) { next = t; nextCtl = c; }
-            if (previous < t && t < current) { previous = t; prevCtl = c; }
+            if (current < t && t < next) {
+                next = t;
+                nextCtl = c;
+            }
+            if (previous < t && t < current) {
+                previous = t;
+                prevCtl = c;
+            }
         }
     }
-    if (!nextCtl) nextCtl = first;
-    if (!prevCtl) prevCtl = last;
+    if (!nextCtl)
+        nextCtl = first;
+    if (!prevCtl)
+        prevCtl = last;
     QWidget* target = direction == 1 ? prevCtl : direction == 2 ? first : direction == 3 ? last : nextCtl;
     try {
         SetFocusByKey(target);
@@ -156,10 +174,10 @@ void cFrmCtrl::SetForcusTopControl()
     if (!form_)
         return;
     static const QSet<QString> kTypes = {
-        QStringLiteral("TDBGrid"),  QStringLiteral("imNumber"), QStringLiteral("imText"),   QStringLiteral("imDate"),
-        QStringLiteral("imTime"),   QStringLiteral("imMask"),   QStringLiteral("imPostal"), QStringLiteral("ComboBox"),
-        QStringLiteral("TextBox"),  QStringLiteral("CheckBox"), QStringLiteral("CommandButton"),
-        QStringLiteral("OptionButton")};
+        QStringLiteral("TDBGrid"),  QStringLiteral("imNumber"),      QStringLiteral("imText"),
+        QStringLiteral("imDate"),   QStringLiteral("imTime"),        QStringLiteral("imMask"),
+        QStringLiteral("imPostal"), QStringLiteral("ComboBox"),      QStringLiteral("TextBox"),
+        QStringLiteral("CheckBox"), QStringLiteral("CommandButton"), QStringLiteral("OptionButton")};
     const QList<QWidget*> controls = form_->controls();
     const QList<QWidget*> order = TabOrder(form_);
     int bound = int(controls.size());

@@ -13,10 +13,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-const std::array<uint32_t, 24> frmPallete::kSwatchColors = {
-    0xFFFFFF, 0x808080, 0x000000, 0xC0C0FF, 0x0000FF, 0x000080, 0xC0E0FF, 0x0080FF,
-    0x004080, 0xC0FFFF, 0x00FFFF, 0x008080, 0xC0FFC0, 0x00FF00, 0x008000, 0xFFFFC0,
-    0xFFFF00, 0x808000, 0xFFC0C0, 0xFF0000, 0xC00000, 0xFFC0FF, 0xFF00FF, 0x800080};
+const std::array<uint32_t, 24> frmPallete::kSwatchColors = {0xFFFFFF, 0x808080, 0x000000, 0xC0C0FF, 0x0000FF, 0x000080,
+                                                            0xC0E0FF, 0x0080FF, 0x004080, 0xC0FFFF, 0x00FFFF, 0x008080,
+                                                            0xC0FFC0, 0x00FF00, 0x008000, 0xFFFFC0, 0xFFFF00, 0x808000,
+                                                            0xFFC0C0, 0xFF0000, 0xC00000, 0xFFC0FF, 0xFF00FF, 0x800080};
 
 namespace {
 
@@ -95,7 +95,7 @@ protected:
     }
 };
 
-}  // namespace
+}   // namespace
 
 frmPallete::frmPallete() : HandledForm(QStringLiteral("frmPallete")) {}
 
@@ -112,7 +112,8 @@ void frmPallete::createControls(FormWindow* w)
     cancel_ = NewLineButton(w, "lbutCancel", QStringLiteral("キャンセル"), TwipsRect(2520, 1560, 1290, 375));
     setCancelButton(cancel_);   // Esc cancels
     QObject::connect(ok_, &LineButton::Click, w, [this] { handle("lbutOK_Click", [this] { lbutOK_Click(); }); });
-    QObject::connect(cancel_, &LineButton::Click, w, [this] { handle("lbutCancel_Click", [this] { lbutCancel_Click(); }); });
+    QObject::connect(cancel_, &LineButton::Click, w,
+                     [this] { handle("lbutCancel_Click", [this] { lbutCancel_Click(); }); });
 
     for (int i = 0; i < 24; ++i) {
         const int column = i / 3, row = i % 3;

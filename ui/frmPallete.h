@@ -20,9 +20,9 @@ public:
     int selectionIndex() const { return selection_; }
 
     // These load the window (without showing it) when it is not loaded.
-    QWidget* col(int index);                      // a swatch; its BackColor is its colour
+    QWidget* col(int index);   // a swatch; its BackColor is its colour
     uint32_t colBackColor(int index);
-    QLabel* labBack(int index);                   // the frame around a swatch
+    QLabel* labBack(int index);   // the frame around a swatch
     LineButton* lbutOK();
     LineButton* lbutCancel();
 

@@ -28,7 +28,7 @@ float barValue(int32_t value, float max)
         throw VbError::InvalidPropertyValue();
     return v;
 }
-}  // namespace
+}   // namespace
 
 frmProgress::frmProgress() : Form(QStringLiteral("frmProgress")) {}
 
@@ -76,8 +76,9 @@ void frmProgress::createControls(FormWindow* w)
     setCancelButton(cancelButton_);
     QObject::connect(cancelButton_, &LineButton::Click, w, [this] { lbutCancel_Click(); });
 
-    for (QWidget* c : {static_cast<QWidget*>(back), static_cast<QWidget*>(bar1_.data()), static_cast<QWidget*>(bar2_.data()),
-                       static_cast<QWidget*>(nabi_.data()), static_cast<QWidget*>(count_.data())})
+    for (QWidget* c :
+         {static_cast<QWidget*>(back), static_cast<QWidget*>(bar1_.data()), static_cast<QWidget*>(bar2_.data()),
+          static_cast<QWidget*>(nabi_.data()), static_cast<QWidget*>(count_.data())})
         c->setFocusPolicy(Qt::NoFocus);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())   // the centre of the screen
@@ -90,8 +91,8 @@ void frmProgress::prepareStopQuestion()
 {
     static bool prepared = false;
     if (!prepared)
-        BuildMsgBox(QStringLiteral("計算を再開する場合はキャンセルボタンをクリックして下さい。"), vbYesNoCancel | vbQuestion,
-                    QStringLiteral("計算中止"))
+        BuildMsgBox(QStringLiteral("計算を再開する場合はキャンセルボタンをクリックして下さい。"),
+                    vbYesNoCancel | vbQuestion, QStringLiteral("計算中止"))
             ->ensurePolished();
     prepared = true;
 }
@@ -103,10 +104,7 @@ void frmProgress::Form_QueryUnload(int& cancel, int unloadMode)
         cancel = 1;
 }
 
-void frmProgress::lbutCancel_Click()
-{
-    cancel_ = true;
-}
+void frmProgress::lbutCancel_Click() { cancel_ = true; }
 
 void frmProgress::OpenWin(Form& owner)
 {

@@ -26,12 +26,12 @@ public:
     // The members load the window (without showing it) when it is not loaded.
     void setProProgress1MaxValue(int32_t max);
     void setProProgress2MaxValue(int32_t max);
-    void UpdateProgress1(int32_t value);    // records; a refused value throws VbError
+    void UpdateProgress1(int32_t value);   // records; a refused value throws VbError
     void UpdateProgress2(int32_t value);
-    void DrawNow();                         // the recorded state into the controls, repainted
+    void DrawNow();   // the recorded state into the controls, repainted
     bool proCancel() const { return cancel_; }
     void setProCancel(bool on) { cancel_ = on; }
-    Label* labNabi();                       // the step text
+    Label* labNabi();   // the step text
     // A new step text, after drawing the state the last step ended in.
     void setStepText(const QString& text);
     // Lets window events run, drawing the recorded state at most about 30 times a second.
@@ -48,7 +48,7 @@ protected:
 
 private:
     void lbutCancel_Click();
-    void applyRecorded();                   // the recorded values into the controls
+    void applyRecorded();   // the recorded values into the controls
     static void prepareStopQuestion();
 
     bool cancel_ = false;

@@ -1,7 +1,7 @@
 #include "ui/mdlMain.h"
 
-#include "platform/gui/Controls.h"
 #include "platform/gui/Colors.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Events.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/GuiSetup.h"

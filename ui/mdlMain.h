@@ -13,13 +13,13 @@ class TDBGrid;
 class TDBColumn;
 
 QString GetSpecialFolderPath(int32_t folderId);   // 0 the desktop; "" when it cannot be found
-QString StripNull(const QString& text);            // the text before its first NUL; "" without one
+QString StripNull(const QString& text);           // the text before its first NUL; "" without one
 void InitInputControls(Form& form);
 void InitGridStyle(Form& form, TDBGrid& grid);
 void SetFormControlsStyle(Form& form);
-double PixelScale(double value, float factor);     // value x factor x twips per pixel x (twips per pixel / 15)
+double PixelScale(double value, float factor);   // value x factor x twips per pixel x (twips per pixel / 15)
 void AddValueItem(TDBColumn& column, const QString& value, const QString& display, bool makeDefault, bool validate);
-void InitReportHook(QObject* report);              // nothing
+void InitReportHook(QObject* report);   // nothing
 void BringToFront(QWidget* window);
 void Wait(double seconds, bool keepEvents);
-WId GetDesktopHwnd();                              // 0: the whole screen for a screen grab
+WId GetDesktopHwnd();   // 0: the whole screen for a screen grab

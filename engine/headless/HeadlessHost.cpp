@@ -27,6 +27,6 @@ void HeadlessHost::Reload()
     cDao& dao = gDao();
     stock_ = RecordsetRows(dao.OpenRecordset(QStringLiteral("SELECT * FROM 母材 WHERE 母材番号 <= 5 ORDER BY 母材番号"),
                                              dbOpenDynaset, 0, dbOptimistic));
-    parts_ = RecordsetRows(dao.OpenRecordset(QStringLiteral("SELECT * FROM 部材 WHERE 部材番号 <= 12 ORDER BY 部材番号"),
-                                             dbOpenDynaset, 0, dbOptimistic));
+    parts_ = RecordsetRows(dao.OpenRecordset(
+        QStringLiteral("SELECT * FROM 部材 WHERE 部材番号 <= 12 ORDER BY 部材番号"), dbOpenDynaset, 0, dbOptimistic));
 }

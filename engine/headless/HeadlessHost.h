@@ -34,7 +34,11 @@ public:
     HeadlessHost(int32_t kerfWidth = 0, int32_t kerfColor = 0);
     // Reads the grids' rows again (母材番号 up to 5, 部材番号 up to 12, in number order).
     void Reload();
-    void setKerf(const Variant& width, int32_t colour) { kerfWidth_ = width; kerfColor_ = colour; }
+    void setKerf(const Variant& width, int32_t colour)
+    {
+        kerfWidth_ = width;
+        kerfColor_ = colour;
+    }
 
     RecordsetRows& stockRows() override { return stock_; }
     RecordsetRows& partRows() override { return parts_; }

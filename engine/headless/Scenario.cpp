@@ -61,7 +61,7 @@ QString badNumber(const QJsonArray& stock, const QJsonArray& parts, const QJsonA
     return QString();
 }
 
-}
+}   // namespace
 
 QString WriteScenarioInput(const QJsonObject& s, bool* badNumberFound)
 {
@@ -69,8 +69,10 @@ QString WriteScenarioInput(const QJsonObject& s, bool* badNumberFound)
         *badNumberFound = false;
     const QJsonValue stock = s.value(QStringLiteral("stock")), parts = s.value(QStringLiteral("parts")),
                      kerf = s.value(QStringLiteral("kerf")), settings = s.value(QStringLiteral("settings"));
-    if (!stock.isArray() || !parts.isArray() || !isNumberArray(kerf, 2) || !(settings.isUndefined() || settings.isObject()))
-        return QStringLiteral("scenario: \"stock\" and \"parts\" must be arrays, \"kerf\" [幅, 色], \"settings\" an object");
+    if (!stock.isArray() || !parts.isArray() || !isNumberArray(kerf, 2) ||
+        !(settings.isUndefined() || settings.isObject()))
+        return QStringLiteral(
+            "scenario: \"stock\" and \"parts\" must be arrays, \"kerf\" [幅, 色], \"settings\" an object");
     const QString bad = badNumber(stock.toArray(), parts.toArray(), kerf.toArray(), settings.toObject());
     if (!bad.isEmpty()) {
         if (badNumberFound)
@@ -109,10 +111,10 @@ QString WriteScenarioInput(const QJsonObject& s, bool* badNumberFound)
     st.execute();
 
     static const QStringList columns = {
-        QStringLiteral("切取補助線"), QStringLiteral("切取位置"), QStringLiteral("部材切取順序"),
-        QStringLiteral("部材切取順序詳細"), QStringLiteral("回転方式"), QStringLiteral("スリット"),
-        QStringLiteral("スリット線"), QStringLiteral("表示サイズ"), QStringLiteral("表示母材"),
-        QStringLiteral("表示リスト"), QStringLiteral("並び替え項目")};
+        QStringLiteral("切取補助線"),       QStringLiteral("切取位置"),    QStringLiteral("部材切取順序"),
+        QStringLiteral("部材切取順序詳細"), QStringLiteral("回転方式"),    QStringLiteral("スリット"),
+        QStringLiteral("スリット線"),       QStringLiteral("表示サイズ"),  QStringLiteral("表示母材"),
+        QStringLiteral("表示リスト"),       QStringLiteral("並び替え項目")};
     const QJsonObject given = settings.toObject();
     for (auto it = given.begin(); it != given.end(); ++it) {
         const bool text = it.key() == columns.last();
@@ -128,8 +130,14 @@ QString WriteScenarioInput(const QJsonObject& s, bool* badNumberFound)
     return QString();
 }
 
-int32_t ScenarioKerfWidth(const QJsonObject& s) { return int32_t(integer(s.value(QStringLiteral("kerf")).toArray()[0])); }
-int32_t ScenarioKerfColour(const QJsonObject& s) { return int32_t(integer(s.value(QStringLiteral("kerf")).toArray()[1])); }
+int32_t ScenarioKerfWidth(const QJsonObject& s)
+{
+    return int32_t(integer(s.value(QStringLiteral("kerf")).toArray()[0]));
+}
+int32_t ScenarioKerfColour(const QJsonObject& s)
+{
+    return int32_t(integer(s.value(QStringLiteral("kerf")).toArray()[1]));
+}
 
 SystemSettings ReadSystemSettings()
 {

@@ -17,15 +17,15 @@ QString ReadScenarioFile(const QString& path, QJsonObject& scenario);
 
 // How the computation of a scenario ended, and its figures.
 struct ScenarioOutcome {
-    QString invalid;             // what is wrong with the scenario (nothing computed); empty when it ran
-    bool badNumber = false;      // invalid names a number that is not a whole number of 32 bits
-    QString falseStep;           // CheckInputValue, BeforeCompute or Compute when one returned false
+    QString invalid;                           // what is wrong with the scenario (nothing computed); empty when it ran
+    bool badNumber = false;                    // invalid names a number that is not a whole number of 32 bits
+    QString falseStep;                         // CheckInputValue, BeforeCompute or Compute when one returned false
     StopReason reason = StopReason::Running;   // Engine::stopReason() after the last step run
     int16_t Unit = 0;
     int32_t PiecePartTotal = 0;
     int32_t CombinationCount = 0;
     int32_t PatternNo = 0;
-    double seconds = 0;          // wall time of the steps of the road (not of writing the input)
+    double seconds = 0;   // wall time of the steps of the road (not of writing the input)
 };
 
 // Writes the scenario into the connected working database and runs the compute road on it as the

@@ -25,7 +25,7 @@ QList<FilterPair> FilterPairs(const QString& filter)
     QList<FilterPair> pairs;
     for (qsizetype i = 0; i + 1 < items.size(); i += 2) {
         if (items[i].isEmpty() && items[i + 1].isEmpty())
-            break;                            // the extra NULs that end the list
+            break;   // the extra NULs that end the list
         pairs.append({items[i], items[i + 1]});
     }
     return pairs;
@@ -45,8 +45,8 @@ QString PatternExtension(const QString& pattern)
 {
     const QString ext = pattern.mid(2);
     return ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')) || ext.contains(QLatin1Char(';'))
-        ? QString()
-        : ext;
+               ? QString()
+               : ext;
 }
 
 bool RunQtFileDialog(OpenFileName& record, bool save)
@@ -68,7 +68,7 @@ bool RunDialog(OpenFileName& record, bool save)
     return fileDialogRunner() ? fileDialogRunner()(record, save) : RunQtFileDialog(record, save);
 }
 
-} // namespace
+}   // namespace
 
 FileDialogRunner SetFileDialogRunner(FileDialogRunner runner)
 {
@@ -91,7 +91,8 @@ std::unique_ptr<QFileDialog> CreateFileDialog(const OpenFileName& record, bool s
         nameFilters.append(QtNameFilter(pair));
     if (!nameFilters.isEmpty()) {
         dialog->setNameFilters(nameFilters);
-        dialog->selectNameFilter(nameFilters.value(std::clamp<int32_t>(record.filterIndex, 1, int32_t(nameFilters.size())) - 1));
+        dialog->selectNameFilter(
+            nameFilters.value(std::clamp<int32_t>(record.filterIndex, 1, int32_t(nameFilters.size())) - 1));
     }
     // The default extension follows the picked filter, as the platform's save dialog does.
     const QString defExt = record.defExt;
@@ -112,10 +113,7 @@ std::unique_ptr<QFileDialog> CreateFileDialog(const OpenFileName& record, bool s
     return dialog;
 }
 
-cFileDlg::cFileDlg()
-{
-    InitOpenFileName();
-}
+cFileDlg::cFileDlg() { InitOpenFileName(); }
 
 void cFileDlg::InitOpenFileName()
 {
@@ -124,10 +122,7 @@ void cFileDlg::InitOpenFileName()
     ofn_.fileTitle = NulBuffer(QString(), 256);
 }
 
-QString cFileDlg::FileName() const
-{
-    return UpToNul(ofn_.file);
-}
+QString cFileDlg::FileName() const { return UpToNul(ofn_.file); }
 
 void cFileDlg::ClearFileName()
 {
@@ -181,8 +176,8 @@ QString cFileDlg::CreateFilters(const QStringList& list) const
         return QString();
     QString filter;
     for (qsizetype i = 0; i < list.size(); i += 2) {
-        filter += list[i] + QStringLiteral("(*.") + list[i + 1] + QLatin1Char(')') + QChar(0)
-            + QStringLiteral("*.") + list[i + 1] + QChar(0);
+        filter += list[i] + QStringLiteral("(*.") + list[i + 1] + QLatin1Char(')') + QChar(0) + QStringLiteral("*.") +
+                  list[i + 1] + QChar(0);
     }
     return filter;
 }

@@ -19,10 +19,10 @@ enum FileDialogFlag { kOfnOverwritePrompt = 0x2, kOfnHideReadOnly = 0x4, kOfnFil
 struct OpenFileName {
     QWidget* owner = nullptr;
     QString filter;
-    int32_t filterIndex = 1;                  // counted from 1
-    QString file;                             // the file buffer
+    int32_t filterIndex = 1;   // counted from 1
+    QString file;              // the file buffer
     int32_t maxFile = 256;
-    QString fileTitle;                        // the file title buffer
+    QString fileTitle;   // the file title buffer
     int32_t maxFileTitle = 256;
     QString initialDir;
     QString title;
@@ -49,7 +49,7 @@ public:
     void setFilter(const QString& filter) { ofn_.filter = filter; }
     int32_t FilterIndex() const { return ofn_.filterIndex; }
     void setFilterIndex(int32_t index) { ofn_.filterIndex = index; }
-    QString FileName() const;                 // the file buffer up to its first NUL
+    QString FileName() const;   // the file buffer up to its first NUL
     void setFileName(const QString& buffer) { ofn_.file = buffer; }
     int32_t MaxFileLen() const { return ofn_.maxFile; }
     void setMaxFileLen(int32_t size) { ofn_.maxFile = size; }
@@ -65,13 +65,12 @@ public:
     void setOptions(int32_t flags) { ofn_.flags = flags; }
 
     // The chosen file's full path; "" when the user cancels.
-    QString OpenFileDialog(QWidget* owner, const QString& initialFolder, const QString& filter,
-                           const QString& title, int32_t options);
+    QString OpenFileDialog(QWidget* owner, const QString& initialFolder, const QString& filter, const QString& title,
+                           int32_t options);
     // The chosen full path with the picked filter's extension added when the name does not
     // carry it already (compared without regard to case); "" when the user cancels.
-    QString SaveFileDialog(QWidget* owner, const QString& initialFolder, const QString& filter,
-                           const QString& title, int32_t options, const QString& defaultName,
-                           const QString& defaultExt);
+    QString SaveFileDialog(QWidget* owner, const QString& initialFolder, const QString& filter, const QString& title,
+                           int32_t options, const QString& defaultName, const QString& defaultExt);
     // Pairs (description, extension) as "description(*.ext)" NUL "*.ext" NUL; "" for an empty
     // list or an odd number of items.
     QString CreateFilters(const QStringList& list) const;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr qsizetype kNameBuffer = 260;            // the display-name buffer
+constexpr qsizetype kNameBuffer = 260;   // the display-name buffer
 
 FolderBrowser& folderBrowser()
 {
@@ -37,7 +37,7 @@ std::optional<FolderItem> RunQtBrowser(QWidget* owner, const QString& root, cons
     return FolderItem{name.isEmpty() ? chosen.first() : name, chosen.first()};
 }
 
-} // namespace
+}   // namespace
 
 FolderBrowser SetFolderBrowser(FolderBrowser browser)
 {
@@ -46,8 +46,7 @@ FolderBrowser SetFolderBrowser(FolderBrowser browser)
     return previous;
 }
 
-std::unique_ptr<QDialog> CreateFolderBrowser(QWidget* owner, const QString& root, const QString& title,
-                                             int32_t options)
+std::unique_ptr<QDialog> CreateFolderBrowser(QWidget* owner, const QString& root, const QString& title, int32_t options)
 {
     const QString caption = UpToNul(title);
     if (options & kBrowseForPrinter) {
@@ -71,17 +70,18 @@ std::unique_ptr<QDialog> CreateFolderBrowser(QWidget* owner, const QString& root
 QString SpecialFolderRoot(int32_t specialFolder)
 {
     switch (specialFolder) {
-    case 0: return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    case 5: return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    case 17: return QStringLiteral("/");
-    default: return QString();
+    case 0:
+        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    case 5:
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    case 17:
+        return QStringLiteral("/");
+    default:
+        return QString();
     }
 }
 
-cFoldDlg::cFoldDlg()
-{
-    InitBrowseInfo();
-}
+cFoldDlg::cFoldDlg() { InitBrowseInfo(); }
 
 void cFoldDlg::InitBrowseInfo()
 {
@@ -93,10 +93,7 @@ void cFoldDlg::InitBrowseInfo()
     lastSelection_.reset();
 }
 
-void cFoldDlg::ClearPathName()
-{
-    displayName_ = NulBuffer(QString(), kNameBuffer);
-}
+void cFoldDlg::ClearPathName() { displayName_ = NulBuffer(QString(), kNameBuffer); }
 
 QString cFoldDlg::PathName() const
 {
@@ -113,8 +110,8 @@ QString cFoldDlg::SelectFolderDialog(QWidget* owner, int32_t root, const QString
     root_ = startPath.isEmpty() ? SpecialFolderRoot(root) : startPath;
     setTitle(title);
     flags_ = options;
-    const std::optional<FolderItem> item = folderBrowser() ? folderBrowser()(owner_, root_, title, flags_)
-                                                           : RunQtBrowser(owner_, root_, title, flags_);
+    const std::optional<FolderItem> item =
+        folderBrowser() ? folderBrowser()(owner_, root_, title, flags_) : RunQtBrowser(owner_, root_, title, flags_);
     lastSelection_.reset();
     if (item) {
         displayName_ = NulBuffer(item->displayName, kNameBuffer);

@@ -21,8 +21,8 @@ struct FolderItem {
     QString path;
 };
 // Shows the browser rooted at a folder ("" for the default start); nothing when cancelled.
-using FolderBrowser = std::function<std::optional<FolderItem>(QWidget* owner, const QString& root,
-                                                              const QString& title, int32_t options)>;
+using FolderBrowser = std::function<std::optional<FolderItem>(QWidget* owner, const QString& root, const QString& title,
+                                                              int32_t options)>;
 // Returns the previous browser; an empty one restores Qt's.
 FolderBrowser SetFolderBrowser(FolderBrowser browser);
 // Qt's dialog as the default browser sets it up (not shown yet): a QFileDialog for folders, a
@@ -39,13 +39,13 @@ public:
 
     QWidget* hWndOwner() const { return owner_; }
     void setHWndOwner(QWidget* owner) { owner_ = owner; }
-    QString Root() const { return root_; }                 // the root folder ("" the default)
+    QString Root() const { return root_; }   // the root folder ("" the default)
     void setRoot(int32_t specialFolder) { root_ = SpecialFolderRoot(specialFolder); }
     void setRootName(const QString& path) { root_ = path; }
     // The answer of the last dialog; writing replaces the display-name buffer.
     QString PathName() const;
     void setPathName(const QString& buffer) { displayName_ = buffer; }
-    QString Title() const { return title_; }               // as written, with its NUL
+    QString Title() const { return title_; }   // as written, with its NUL
     void setTitle(const QString& title) { title_ = title + QChar(0); }
     int32_t Options() const { return flags_; }
     void setOptions(int32_t flags) { flags_ = flags; }
@@ -64,5 +64,5 @@ private:
     QString displayName_;
     QString title_;
     int32_t flags_ = 0;
-    std::optional<QString> lastSelection_;                 // the chosen item's path
+    std::optional<QString> lastSelection_;   // the chosen item's path
 };

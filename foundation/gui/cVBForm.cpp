@@ -63,7 +63,7 @@ bool IsLoaded(const QWidget* w)
     }
 }
 
-} // namespace
+}   // namespace
 
 QList<QWidget*> LoadedForms()
 {
@@ -108,7 +108,7 @@ void cVBForm::TopMost(bool on, QWidget* form)
     const QPoint position = form->pos();
     const QSize size = form->size();
     const bool noActivate = form->testAttribute(Qt::WA_ShowWithoutActivating);
-    form->setWindowFlag(Qt::WindowStaysOnTopHint, on);     // hides the window
+    form->setWindowFlag(Qt::WindowStaysOnTopHint, on);   // hides the window
     form->setAttribute(Qt::WA_ShowWithoutActivating, true);
     form->show();
     form->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
@@ -152,15 +152,9 @@ int16_t cVBForm::SystemBorderHeight(QWidget* form) const
     return int16_t(std::lround(Height(form) - form->height() * kTw));
 }
 
-float cVBForm::PixelPx(QWidget* form) const
-{
-    return form->isMaximized() ? 0.0f : float(Left(form) / kTw);
-}
+float cVBForm::PixelPx(QWidget* form) const { return form->isMaximized() ? 0.0f : float(Left(form) / kTw); }
 
-float cVBForm::PixelPy(QWidget* form) const
-{
-    return form->isMaximized() ? 0.0f : float(Top(form) / kTw);
-}
+float cVBForm::PixelPy(QWidget* form) const { return form->isMaximized() ? 0.0f : float(Top(form) / kTw); }
 
 float cVBForm::PixelSx(QWidget* form) const
 {
@@ -191,15 +185,15 @@ void cVBForm::EnableCloseButton(bool enable, QWidget*& window)
         if (!guard)
             window->installEventFilter(new CloseGuard(window));
         if (!(flags & Qt::CustomizeWindowHint))
-            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                | Qt::WindowMinMaxButtonsHint;
+            flags |=
+                Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint;
         flags &= ~Qt::WindowCloseButtonHint;
     }
     if (flags != window->windowFlags()) {
         const bool visible = window->isVisible();
         const QPoint position = window->pos();
         const QSize size = window->size();
-        window->setWindowFlags(flags);                     // hides the window
+        window->setWindowFlags(flags);   // hides the window
         if (visible)
             window->show();
         window->move(position);
@@ -248,7 +242,7 @@ void cVBForm::UnloadAllForm()
         forms.append(w);
     for (const QPointer<QWidget>& w : forms) {
         if (w && IsLoaded(w) && w->close() && w)
-            w->hide();                     // a form closed before it was shown is unloaded too
+            w->hide();   // a form closed before it was shown is unloaded too
     }
 }
 
@@ -261,10 +255,7 @@ bool cVBForm::IsFormLoad(const QString& name, bool byName) const
     return false;
 }
 
-int16_t cVBForm::CountLoadForm() const
-{
-    return int16_t(LoadedForms().size());
-}
+int16_t cVBForm::CountLoadForm() const { return int16_t(LoadedForms().size()); }
 
 int32_t cVBForm::VisibleFormCount() const
 {
@@ -301,10 +292,7 @@ void cVBForm::SetPosition(QWidget* reference, QWidget* target, int mode) const
         target->move(Px(left), Px(top + reference->height() * kTw + ControlGap));
 }
 
-bool cVBForm::CheckExistForm(QWidget* form) const
-{
-    return form && IsFormLoad(form->objectName(), true);
-}
+bool cVBForm::CheckExistForm(QWidget* form) const { return form && IsFormLoad(form->objectName(), true); }
 
 void cVBForm::FitScreenCenter(QWidget* form) const
 {

@@ -15,7 +15,7 @@ class cVBForm {
 public:
     cVBForm();
 
-    int32_t ControlGap;                                   // twips between two controls (10 pixels)
+    int32_t ControlGap;   // twips between two controls (10 pixels)
 
     void TopMost(bool on, QWidget* form);
     void TopModalForm(QWidget* form, bool on) { TopMost(on, form); }
@@ -37,7 +37,7 @@ public:
     // Whether another instance runs in this program folder (it holds the folder's instance
     // lock); when it does, its main window comes to the front.
     bool IsRunning(QWidget* form);
-    void ActiveAlreadyhWnd();                             // the other instance's window to the front
+    void ActiveAlreadyhWnd();   // the other instance's window to the front
     void CopyFormGeometry(QWidget* source, QWidget* target);
     // Closes every loaded form; a form that refuses stays loaded.
     void UnloadAllForm();

@@ -15,7 +15,4 @@ QString FromAnsi(const QByteArray& bytes)
     return decoder(bytes);
 }
 
-int AnsiLength(const QString& text)
-{
-    return int(ToAnsi(text).size());
-}
+int AnsiLength(const QString& text) { return int(ToAnsi(text).size()); }

@@ -5,4 +5,4 @@
 
 QByteArray ToAnsi(const QString& text);
 QString FromAnsi(const QByteArray& bytes);
-int AnsiLength(const QString& text);                        // length in CP932 bytes
+int AnsiLength(const QString& text);   // length in CP932 bytes

@@ -4,9 +4,17 @@
 #include <QFileInfo>
 
 namespace {
-QString& pathOverride() { static QString s; return s; }
-QString& nameOverride() { static QString s; return s; }
+QString& pathOverride()
+{
+    static QString s;
+    return s;
 }
+QString& nameOverride()
+{
+    static QString s;
+    return s;
+}
+}   // namespace
 
 QString AppPath()
 {

@@ -17,8 +17,8 @@ public:
     {
         if (!QFileInfo(path).isFile())
             throw DbError(3024, QStringLiteral("Could not find file '%1'.").arg(path));
-        const int rc = sqlite3_open_v2(uriFor(path).toUtf8().constData(), &h_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI,
-                                       nullptr);
+        const int rc =
+            sqlite3_open_v2(uriFor(path).toUtf8().constData(), &h_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
         if (rc != SQLITE_OK) {
             const QString text = h_ ? errText(h_) : QString::fromUtf8(sqlite3_errstr(rc));
             throw DbError(rc, text);
@@ -82,7 +82,7 @@ private:
     sqlite3* h_ = nullptr;
 };
 
-}  // namespace
+}   // namespace
 
 DatabaseFileSpace ReadDatabaseFileSpace(const QString& path)
 {

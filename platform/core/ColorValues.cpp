@@ -11,7 +11,7 @@ constexpr uint32_t kTable[31] = {
     rgb(0x696969), rgb(0xE3E3E3), rgb(0x000000), rgb(0xFFFFE1), rgb(0x000000), rgb(0x0066CC), rgb(0xB9D1EA),
     rgb(0xD7E4F2), rgb(0x3399FF), rgb(0xF0F0F0)};
 
-}  // namespace
+}   // namespace
 
 uint32_t SysColor(int index) { return index >= 0 && index < 31 ? kTable[index] : 0; }
 

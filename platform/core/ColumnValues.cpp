@@ -45,8 +45,8 @@ Variant columnValue(sqlite3_stmt* st, int i, ColKind kind)
         return Variant(v);
     }
     default: {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                               sqlite3_column_bytes(st, i));
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
         double serial;
         if (kind == ColKind::Date && ParseSerialText(text, &serial))
             return Variant::date(serial);
@@ -86,4 +86,4 @@ void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const Variant& v)
         raise(db, rc);
 }
 
-}  // namespace dbcore
+}   // namespace dbcore

@@ -14,4 +14,4 @@ ColKind kindOf(const char* decltypeName);   // Plain for none
 Variant columnValue(sqlite3_stmt* st, int i, ColKind kind);
 void bindValue(sqlite3* db, sqlite3_stmt* st, int index, const Variant& v);   // throws DbError
 
-}  // namespace dbcore
+}   // namespace dbcore

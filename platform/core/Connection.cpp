@@ -15,7 +15,7 @@ const int kNoAllocationStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 constexpr int kStatementJournalInMemory = 4 << 20;
 const int kStatementJournalsInMemory = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
 
-}  // namespace
+}   // namespace
 
 namespace dbcore {
 
@@ -85,7 +85,7 @@ void execRaw(sqlite3* db, const QString& sql)
     });
 }
 
-}  // namespace dbcore
+}   // namespace dbcore
 
 using namespace dbcore;
 

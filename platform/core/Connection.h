@@ -14,9 +14,9 @@ namespace dbcore {
 
 struct Connection {
     sqlite3* db = nullptr;
-    std::vector<Database*> open;     // files on the connection, in attach order (main first)
+    std::vector<Database*> open;   // files on the connection, in attach order (main first)
     int nextSchema = 1;
-    int depth = 0;                   // transaction depth (1 = BEGIN, more = savepoints)
+    int depth = 0;   // transaction depth (1 = BEGIN, more = savepoints)
     // The statements that open and close a transaction level, per depth, prepared on first use:
     // a caller may open and close savepoints thousands of times a second.
     std::vector<sqlite3_stmt*> opening, closing;
@@ -60,4 +60,4 @@ struct StmtGuard {
     ~StmtGuard() { sqlite3_finalize(st); }
 };
 
-}  // namespace dbcore
+}   // namespace dbcore

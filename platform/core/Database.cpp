@@ -15,10 +15,10 @@ namespace {
 // Takes an attached file off the connection; a failure leaves nothing to undo.
 void detach(sqlite3* db, const QString& schema)
 {
-    sqlite3_exec(db, (QStringLiteral("DETACH DATABASE ") + quoteIdent(schema)).toUtf8().constData(), nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db, (QStringLiteral("DETACH DATABASE ") + quoteIdent(schema)).toUtf8().constData(), nullptr, nullptr,
+                 nullptr);
 }
-}  // namespace
+}   // namespace
 
 std::shared_ptr<Database> Database::open(const QString& path, bool exclusive)
 {
@@ -53,16 +53,16 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive)
     }
     try {
         // Reading the schema fails for a file that is not a database.
-        execRaw(c.db, QStringLiteral("SELECT count(*) FROM ") + quoteIdent(db->schema_) +
-                          QStringLiteral(".sqlite_master"));
+        execRaw(c.db,
+                QStringLiteral("SELECT count(*) FROM ") + quoteIdent(db->schema_) + QStringLiteral(".sqlite_master"));
         execRaw(c.db, QStringLiteral("PRAGMA ") + quoteIdent(db->schema_) + QStringLiteral(".journal_mode=DELETE"));
         // Deleted rows are cleared within the pages a deletion writes anyway, but freed pages are
         // not written again with zeros (as this SQLite is built to by default): emptying a table
         // would otherwise cost as much as writing it twice.
         execRaw(c.db, QStringLiteral("PRAGMA ") + quoteIdent(db->schema_) + QStringLiteral(".secure_delete=FAST"));
         if (exclusive)
-            execRaw(c.db, QStringLiteral("PRAGMA ") + quoteIdent(db->schema_) +
-                              QStringLiteral(".locking_mode=EXCLUSIVE"));
+            execRaw(c.db,
+                    QStringLiteral("PRAGMA ") + quoteIdent(db->schema_) + QStringLiteral(".locking_mode=EXCLUSIVE"));
     } catch (const DbError&) {
         if (db->schema_ == QLatin1String("main") && c.open.empty()) {
             sqlite3_close(c.db);

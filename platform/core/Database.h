@@ -34,8 +34,13 @@ public:
 };
 
 // Error numbers raised by recordsets (those of the original engine, so messages read alike).
-enum DbErrorNumber { kErrNoCurrentRecord = 3021, kErrItemNotFound = 3265, kErrNotUpdatable = 3027,
-                     kErrRecordDeleted = 3167, kErrNoLink = 3078 };
+enum DbErrorNumber {
+    kErrNoCurrentRecord = 3021,
+    kErrItemNotFound = 3265,
+    kErrNotUpdatable = 3027,
+    kErrRecordDeleted = 3167,
+    kErrNoLink = 3078
+};
 
 class RecordsetData;
 class Database;
@@ -51,9 +56,9 @@ public:
 
     int fieldCount() const;
     QString fieldName(int index) const;
-    int fieldIndex(const QString& name) const;            // -1 when there is no such field
-    Variant field(int index) const;                       // throws at BOF/EOF or on a bad index
-    Variant field(const QString& name) const;             // throws kErrItemNotFound on a bad name
+    int fieldIndex(const QString& name) const;   // -1 when there is no such field
+    Variant field(int index) const;              // throws at BOF/EOF or on a bad index
+    Variant field(const QString& name) const;    // throws kErrItemNotFound on a bad name
 
     bool bof() const;
     bool eof() const;
@@ -63,23 +68,23 @@ public:
     void movePrevious();
     void move(int rows);
     int recordCount() const;
-    int absolutePosition() const;                         // 0-based; -1 at BOF/EOF
+    int absolutePosition() const;   // 0-based; -1 at BOF/EOF
     void setAbsolutePosition(int position);
 
-    Recordset clone() const;                              // own cursor on the same rows, at the first row
-    int bookmark() const;                                 // stable id of the current row
-    void setBookmark(int bookmark);                       // throws when the row no longer exists
-    int lastModified() const;                             // bookmark of the row last updated or added
+    Recordset clone() const;          // own cursor on the same rows, at the first row
+    int bookmark() const;             // stable id of the current row
+    void setBookmark(int bookmark);   // throws when the row no longer exists
+    int lastModified() const;         // bookmark of the row last updated or added
 
     bool updatable() const;
-    void edit();                                          // start editing the current row
-    void addNew();                                        // start a new row (fields Null)
+    void edit();     // start editing the current row
+    void addNew();   // start a new row (fields Null)
     void setField(const QString& name, const Variant& value);
-    void update();                                        // write the edit or the new row; throws on error
+    void update();   // write the edit or the new row; throws on error
     void cancelUpdate();
-    void deleteRow();                                     // delete the current row; the cursor stays on its place
-    int editMode() const;                                 // 0 none, 1 editing, 2 adding
-    void requery();                                       // read the rows again with the same statement
+    void deleteRow();       // delete the current row; the cursor stays on its place
+    int editMode() const;   // 0 none, 1 editing, 2 adding
+    void requery();         // read the rows again with the same statement
 
     // Called after any change of the rows through any cursor on them (grid models listen).
     int addObserver(std::function<void()> onChange);
@@ -88,7 +93,7 @@ public:
 private:
     friend class Database;
     std::shared_ptr<RecordsetData> d_;
-    int pos_ = -1;          // row index; -1 before the first, rowCount after the last
+    int pos_ = -1;   // row index; -1 before the first, rowCount after the last
     int bookmark_ = -1;
     int generation_ = 0;
     bool onDeleted_ = false;
@@ -111,20 +116,20 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void bind(int index, const Variant& value);           // index from 1
+    void bind(int index, const Variant& value);   // index from 1
     void bind(int index, int64_t value);
     void bind(int index, double value);
     void bind(int index, const QString& value);
-    void bind(int index, std::string_view utf8);          // a text given in UTF-8
-    int execute();                                        // run to completion, reset; rows affected
-    int64_t lastInsertRowid() const;                      // the rowid of the connection's last row inserted
-    bool step();                                          // true while a row is available
+    void bind(int index, std::string_view utf8);   // a text given in UTF-8
+    int execute();                                 // run to completion, reset; rows affected
+    int64_t lastInsertRowid() const;               // the rowid of the connection's last row inserted
+    bool step();                                   // true while a row is available
     Variant column(int index) const;
     // A column as SQLite holds it, without building a Variant: for scans of many rows.
     struct Raw {
         enum Kind { Null, Number, Text } kind = Null;   // a blob reads as text
         double number = 0;
-        std::string_view text;                          // UTF-8, valid until the next step
+        std::string_view text;   // UTF-8, valid until the next step
     };
     Raw raw(int index) const;
     void reset();
@@ -154,22 +159,22 @@ public:
     const QString& path() const { return path_; }
     const QString& schema() const { return schema_; }
     bool isOpen() const { return open_; }
-    void close();                                          // detach (or close the connection)
+    void close();   // detach (or close the connection)
 
-    int execute(const QString& sql);                       // rows affected; throws DbError
+    int execute(const QString& sql);   // rows affected; throws DbError
     Recordset openRecordset(const QString& sql, bool updatable = false);
     Statement prepare(const QString& sql);
-    QStringList tableNames() const;                        // tables of this file; throws DbError
-    bool hasTable(const QString& name) const;              // a table of this file
-    DatabaseFileSpace fileSpace() const;                   // its pages as the connection sees them; throws
+    QStringList tableNames() const;             // tables of this file; throws DbError
+    bool hasTable(const QString& name) const;   // a table of this file
+    DatabaseFileSpace fileSpace() const;        // its pages as the connection sees them; throws
 
     // Linked tables: a link is a name of this file standing for a table of another file.
     struct TableDef {
         QString name;
-        QString connect;          // empty for a local table
+        QString connect;   // empty for a local table
         QString sourceTableName;
     };
-    TableDef tableDef(const QString& name) const;          // throws kErrItemNotFound
+    TableDef tableDef(const QString& name) const;   // throws kErrItemNotFound
     void setLink(const QString& name, const QString& connect, const QString& sourceTableName);
     // Checks that the link's target table is reachable through the connection; throws otherwise.
     void refreshLink(const QString& name) const;
@@ -184,10 +189,10 @@ private:
 // Transactions of the shared connection. Nested ones are savepoints.
 namespace dbtrans {
 void begin();
-void commit();                                             // throws without a transaction
-void rollback();                                           // throws without a transaction
+void commit();     // throws without a transaction
+void rollback();   // throws without a transaction
 int depth();
-}
+}   // namespace dbtrans
 
 // The pages of a closed database file: their size, how many, and how many of them are free (what
 // a compaction would give back whole). Throws DbError; a damaged file is named in its text.

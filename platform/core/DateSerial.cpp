@@ -7,10 +7,7 @@ namespace {
 const QDate kZeroDate(1899, 12, 30);
 }
 
-double DateSerial(const QDate& date)
-{
-    return double(kZeroDate.daysTo(date));
-}
+double DateSerial(const QDate& date) { return double(kZeroDate.daysTo(date)); }
 
 double DateTimeSerial(const QDateTime& dateTime)
 {
@@ -19,10 +16,7 @@ double DateTimeSerial(const QDateTime& dateTime)
     return days < 0 ? days - fraction : days + fraction;
 }
 
-QDate SerialDate(double serial)
-{
-    return kZeroDate.addDays(qint64(std::trunc(serial)));
-}
+QDate SerialDate(double serial) { return kZeroDate.addDays(qint64(std::trunc(serial))); }
 
 QDateTime SerialDateTime(double serial)
 {
@@ -45,8 +39,8 @@ QString SerialText(double serial)
 
 bool ParseSerialText(const QString& text, double* serial)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return false;

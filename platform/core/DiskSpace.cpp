@@ -65,8 +65,7 @@ DiskGrowth::DiskGrowth(const QString& path, const DatabaseFileSpace& space, doub
                        std::chrono::milliseconds every)
     : path_(path), startBytes_(usedBytes(space)), laterShare_(laterShare), started_(true), every_(every),
       nextLook_(std::chrono::steady_clock::now())
-{
-}
+{}
 
 void DiskGrowth::check(const std::function<DatabaseFileSpace()>& space, double done)
 {

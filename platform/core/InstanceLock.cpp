@@ -57,7 +57,7 @@ QSet<QString>& heldHere()
     return held;
 }
 
-}  // namespace
+}   // namespace
 
 InstanceLock::InstanceLock(const QString& path, QObject* parent) : QObject(parent), path_(path) {}
 
@@ -126,7 +126,7 @@ InstanceLock::Result InstanceLock::acquire()
         while (QLocalSocket* knock = server_->nextPendingConnection()) {
             connect(knock, &QLocalSocket::disconnected, knock, &QObject::deleteLater);
             knock->write("!", 1);   // the answer: this holder's events run
-            knock->flush();          // sent now, even if the holder ends on hearing the knock
+            knock->flush();         // sent now, even if the holder ends on hearing the knock
             knock->disconnectFromServer();
         }
         emit knocked();

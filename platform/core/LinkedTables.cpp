@@ -16,8 +16,9 @@ Database::TableDef Database::tableDef(const QString& name) const
 {
     sqlite3* db = conn().db;
     if (hasTable(kLinkTable)) {
-        sqlite3_stmt* st = prepareRaw(db, QStringLiteral("SELECT Connect, SourceTableName FROM ") + quoteIdent(schema_) +
-                                              QLatin1Char('.') + kLinkTable + QStringLiteral(" WHERE Name=?1"));
+        sqlite3_stmt* st =
+            prepareRaw(db, QStringLiteral("SELECT Connect, SourceTableName FROM ") + quoteIdent(schema_) +
+                               QLatin1Char('.') + kLinkTable + QStringLiteral(" WHERE Name=?1"));
         StmtGuard g{st};
         bindValue(db, st, 1, Variant(name));
         const int rc = dbcore::step(st);

@@ -8,14 +8,13 @@ MsgBoxHandler& handler()
     static MsgBoxHandler h;
     return h;
 }
-}
+}   // namespace
 
 int MsgBoxDefaultAnswer(int style)
 {
     // The buttons of each set, in order; the default button picks one of them.
-    static const int sets[6][3] = {{vbOK, vbOK, vbOK},        {vbOK, vbCancel, vbCancel},
-                                   {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
-                                   {vbYes, vbNo, vbNo},       {vbRetry, vbCancel, vbCancel}};
+    static const int sets[6][3] = {{vbOK, vbOK, vbOK},      {vbOK, vbCancel, vbCancel}, {vbAbort, vbRetry, vbIgnore},
+                                   {vbYes, vbNo, vbCancel}, {vbYes, vbNo, vbNo},        {vbRetry, vbCancel, vbCancel}};
     const int set = (style & 7) <= 5 ? (style & 7) : 0;
     const int which = (style >> 8) & 3;
     return sets[set][which < 3 ? which : 0];

@@ -10,7 +10,7 @@ using namespace dbcore;
 
 namespace {
 [[noreturn]] void noCurrent() { throw DbError(kErrNoCurrentRecord, QStringLiteral("No current record.")); }
-}
+}   // namespace
 
 void Recordset::sync() const
 {
@@ -193,7 +193,7 @@ void requireUpdatable(const RecordsetData* d)
     if (!d || !d->updatable)
         throw DbError(kErrNotUpdatable, QStringLiteral("Database or object is read-only."));
 }
-}
+}   // namespace
 
 void Recordset::edit()
 {

@@ -93,9 +93,9 @@ RecordsetRow RecordsetData::readRow(sqlite3_int64 rowid) const
     QStringList cols;
     for (const QString& o : origins)
         cols << quoteIdent(o);
-    sqlite3_stmt* st = prepareRaw(db, QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
-                                          quoteIdent(schema) + QLatin1Char('.') + quoteIdent(table) +
-                                          QStringLiteral(" WHERE rowid=?1"));
+    sqlite3_stmt* st = prepareRaw(db, QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
+                                          QStringLiteral(" FROM ") + quoteIdent(schema) + QLatin1Char('.') +
+                                          quoteIdent(table) + QStringLiteral(" WHERE rowid=?1"));
     StmtGuard g{st};
     sqlite3_bind_int64(st, 1, rowid);
     RecordsetRow row;

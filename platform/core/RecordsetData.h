@@ -29,7 +29,7 @@ public:
     // Write-through target when updatable.
     bool updatable = false;
     QString schema, table;
-    QStringList origins;             // table column of each field
+    QStringList origins;   // table column of each field
     std::map<int, std::function<void()>> observers;
     int nextObserver = 1;
 

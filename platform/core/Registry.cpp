@@ -35,9 +35,8 @@ struct Key {
     }
 };
 
-const char* const kRootNames[] = {"HKEY_CLASSES_ROOT",     "HKEY_CURRENT_USER",   "HKEY_LOCAL_MACHINE",
-                                  "HKEY_USERS",            "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG",
-                                  "HKEY_DYN_DATA"};
+const char* const kRootNames[] = {"HKEY_CLASSES_ROOT",     "HKEY_CURRENT_USER",   "HKEY_LOCAL_MACHINE", "HKEY_USERS",
+                                  "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
 
 std::map<int, QString>& fileOverrides()
 {
@@ -45,10 +44,7 @@ std::map<int, QString>& fileOverrides()
     return m;
 }
 
-QStringList splitPath(const QString& path)
-{
-    return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-}
+QStringList splitPath(const QString& path) { return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
 
 // --- the text form ---------------------------------------------------------------------------
 
@@ -79,7 +75,7 @@ bool readQuoted(const QString& s, qsizetype& i, QString* out)
     for (++i; i < s.size(); ++i) {
         if (s[i] == QLatin1Char('\\') && i + 1 < s.size()) {
             const QChar c = s[++i];
-            *out += c == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+            *out += c == QLatin1Char('n')   ? QChar(QLatin1Char('\n'))
                     : c == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
                     : c == QLatin1Char('0') ? QChar(0)
                                             : c;
@@ -161,7 +157,7 @@ std::unique_ptr<Key> load(Root root)
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             QStringList parts = splitPath(line.mid(1, line.size() - 2));
             if (!parts.isEmpty())
-                parts.removeFirst();                   // the root's own name
+                parts.removeFirst();   // the root's own name
             current = walk(top.get(), parts, true);
             continue;
         }
@@ -190,7 +186,8 @@ void writeKey(const Key& key, const QString& path, QString& out)
 {
     out += QLatin1Char('[') + path + QStringLiteral("]\r\n");
     for (const auto& [name, v] : key.values)
-        out += (name.isEmpty() ? QStringLiteral("@") : quoted(name)) + QLatin1Char('=') + valueText(v) + QStringLiteral("\r\n");
+        out += (name.isEmpty() ? QStringLiteral("@") : quoted(name)) + QLatin1Char('=') + valueText(v) +
+               QStringLiteral("\r\n");
     out += QStringLiteral("\r\n");
     for (const auto& c : key.children)
         writeKey(*c, path + QLatin1Char('\\') + c->name, out);
@@ -210,7 +207,7 @@ bool save(Root root, const Key& top)
     return f.commit();
 }
 
-}  // namespace
+}   // namespace
 
 QString RootName(Root root) { return QString::fromLatin1(kRootNames[int(root)]); }
 
@@ -229,8 +226,8 @@ QString RootFile(Root root)
     const QString file = RootName(root) + QStringLiteral(".reg");
     if (root == Root::LocalMachine)
         return AppPath() + QLatin1Char('/') + file;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
-           AppExeName() + QLatin1Char('/') + file;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + AppExeName() +
+           QLatin1Char('/') + file;
 }
 
 bool KeyExists(Root root, const QString& keyPath)
@@ -307,7 +304,7 @@ bool removeKey(Root root, const QString& keyPath, bool tree)
         }
     return false;
 }
-}  // namespace
+}   // namespace
 
 bool DeleteKey(Root root, const QString& keyPath) { return removeKey(root, keyPath, false); }
 bool DeleteTree(Root root, const QString& keyPath) { return removeKey(root, keyPath, true); }
@@ -330,4 +327,4 @@ std::optional<std::vector<std::pair<QString, Value>>> EnumValues(Root root, cons
     return key->values;
 }
 
-}  // namespace reg
+}   // namespace reg

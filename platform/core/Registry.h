@@ -12,9 +12,16 @@
 
 namespace reg {
 
-enum class Root { ClassesRoot = 0, CurrentUser = 1, LocalMachine = 2, Users = 3, PerformanceData = 4,
-                  CurrentConfig = 5, DynData = 6 };
-QString RootName(Root root);                                 // "HKEY_LOCAL_MACHINE"
+enum class Root {
+    ClassesRoot = 0,
+    CurrentUser = 1,
+    LocalMachine = 2,
+    Users = 3,
+    PerformanceData = 4,
+    CurrentConfig = 5,
+    DynData = 6
+};
+QString RootName(Root root);   // "HKEY_LOCAL_MACHINE"
 
 enum ValueType { kRegSz = 1, kRegBinary = 3, kRegDword = 4 };
 
@@ -23,19 +30,30 @@ struct Value {
     QString text;          // kRegSz
     uint32_t number = 0;   // kRegDword
     QByteArray binary;     // kRegBinary
-    static Value String(const QString& s) { Value v; v.text = s; return v; }
-    static Value Dword(uint32_t n) { Value v; v.type = kRegDword; v.number = n; return v; }
+    static Value String(const QString& s)
+    {
+        Value v;
+        v.text = s;
+        return v;
+    }
+    static Value Dword(uint32_t n)
+    {
+        Value v;
+        v.type = kRegDword;
+        v.number = n;
+        return v;
+    }
 };
 
 // A key path is a list of key names separated by "\"; the empty path is the root itself.
 bool KeyExists(Root root, const QString& keyPath);
-bool CreateKey(Root root, const QString& keyPath);           // creates every missing key of the path
+bool CreateKey(Root root, const QString& keyPath);   // creates every missing key of the path
 // The value name "" is the key's default value. Empty when the key or the value is missing.
 std::optional<Value> QueryValue(Root root, const QString& keyPath, const QString& name);
-bool SetValue(Root root, const QString& keyPath, const QString& name, const Value& value); // key must exist
+bool SetValue(Root root, const QString& keyPath, const QString& name, const Value& value);   // key must exist
 bool DeleteValue(Root root, const QString& keyPath, const QString& name);
-bool DeleteKey(Root root, const QString& keyPath);           // refused for the root and for a key with sub-keys
-bool DeleteTree(Root root, const QString& keyPath);          // the key and everything below it
+bool DeleteKey(Root root, const QString& keyPath);    // refused for the root and for a key with sub-keys
+bool DeleteTree(Root root, const QString& keyPath);   // the key and everything below it
 // The name of the index-th direct sub-key (in stored order), empty past the last one.
 std::optional<QString> EnumKey(Root root, const QString& keyPath, int index);
 // The names and values of a key, in stored order (empty when the key is missing).
@@ -46,4 +64,4 @@ std::optional<std::vector<std::pair<QString, Value>>> EnumValues(Root root, cons
 void SetRootFile(Root root, const QString& path);
 QString RootFile(Root root);
 
-}  // namespace reg
+}   // namespace reg

@@ -67,4 +67,4 @@ QString translateSql(const QString& sql)
     return out;
 }
 
-}  // namespace dbcore
+}   // namespace dbcore

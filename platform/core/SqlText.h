@@ -5,10 +5,10 @@
 
 namespace dbcore {
 
-QString quoteIdent(const QString& name);   // "name", inner quotes doubled
-QString quoteText(const QString& text);    // 'text', inner quotes doubled
+QString quoteIdent(const QString& name);                      // "name", inner quotes doubled
+QString quoteText(const QString& text);                       // 'text', inner quotes doubled
 QString uriFor(const QString& path, bool readOnly = false);   // file:<absolute path>?mode=rw (ro)
 // Jet's date literal #yyyy/mm/dd# becomes a quoted text outside quoted text and identifiers.
 QString translateSql(const QString& sql);
 
-}  // namespace dbcore
+}   // namespace dbcore

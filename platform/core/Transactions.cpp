@@ -106,4 +106,4 @@ void rollback()
 
 int depth() { return conn().depth; }
 
-} // namespace dbtrans
+}   // namespace dbtrans

@@ -119,8 +119,7 @@ void WhileStatementsRun::Aside::callDuring(sqlite3* db)
     inDuring = true;
     try {
         during();
-    } catch (...) {
-    }
+    } catch (...) {}
     inDuring = false;
 }
 

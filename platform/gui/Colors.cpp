@@ -22,7 +22,7 @@ bool isEditLike(const QWidget* w)
            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
 }
 
-}  // namespace
+}   // namespace
 
 QColor ToQColor(uint32_t color)
 {

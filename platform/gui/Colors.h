@@ -8,7 +8,7 @@
 
 class QWidget;
 
-QColor ToQColor(uint32_t color);           // resolves system colours
+QColor ToQColor(uint32_t color);   // resolves system colours
 uint32_t FromQColor(const QColor& color);
 
 // The back and fore colours of a control, set as the run time sets them: the value is kept

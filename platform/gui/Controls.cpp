@@ -25,7 +25,8 @@ QString TypeName(const QObject* o)
         return t.toString();
     if (qobject_cast<const QLabel*>(o))
         return QStringLiteral("Label");
-    if (qobject_cast<const QLineEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o) || qobject_cast<const QTextEdit*>(o))
+    if (qobject_cast<const QLineEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o) ||
+        qobject_cast<const QTextEdit*>(o))
         return QStringLiteral("TextBox");
     if (qobject_cast<const QComboBox*>(o))
         return QStringLiteral("ComboBox");
@@ -66,14 +67,16 @@ int BackStyle(const QWidget* label)
 
 void SetFocusOn(QWidget* control)
 {
-    if (!control || !control->isEnabled() || !control->isVisible() || (control->focusPolicy() == Qt::NoFocus && !control->focusProxy()))
+    if (!control || !control->isEnabled() || !control->isVisible() ||
+        (control->focusPolicy() == Qt::NoFocus && !control->focusProxy()))
         throw VbError::InvalidCall();
     control->setFocus(Qt::OtherFocusReason);
 }
 
 void SetFocusByKey(QWidget* control)
 {
-    if (!control || !control->isEnabled() || !control->isVisible() || (control->focusPolicy() == Qt::NoFocus && !control->focusProxy()))
+    if (!control || !control->isEnabled() || !control->isVisible() ||
+        (control->focusPolicy() == Qt::NoFocus && !control->focusProxy()))
         throw VbError::InvalidCall();
     ShowFocusFrame(control);
     control->setFocus(Qt::TabFocusReason);

@@ -22,7 +22,7 @@ std::function<void()>& beepHandler()
     static std::function<void()> handler;
     return handler;
 }
-}  // namespace
+}   // namespace
 
 void Beep()
 {

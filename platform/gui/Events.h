@@ -7,7 +7,7 @@
 
 class QWidget;
 
-void DoEvents();                                   // lets pending window events run once
+void DoEvents();   // lets pending window events run once
 // Returns once the clock has advanced by seconds. With keepEvents the window events run
 // meanwhile (an event loop); without, the thread sleeps. seconds <= 0 returns at once.
 void WaitSeconds(double seconds, bool keepEvents);
@@ -24,7 +24,7 @@ std::function<void()> SetBeepHandler(std::function<void()> handler);
 
 // The window's last active modal dialog, or the window itself.
 QWidget* LastActivePopup(QWidget* window);
-void SetForegroundWindow(QWidget* window);         // raises and activates it
+void SetForegroundWindow(QWidget* window);   // raises and activates it
 
 // The path of a shell special folder (0 desktop, 5 documents, 26 application data, 40 profile
 // ...); empty text for an unknown number or a folder that does not exist.

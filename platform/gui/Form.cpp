@@ -88,13 +88,13 @@ private:
         const int original = VbKeyCode(e);
         int code = original;
         int shift = VbShiftState(e);
-        RunGuarded(form->name(), e->type() == QEvent::KeyPress ? QStringLiteral("Form_KeyDown")
-                                                               : QStringLiteral("Form_KeyUp"), [&] {
-            if (e->type() == QEvent::KeyPress)
-                emit form->KeyDown(code, shift);
-            else
-                emit form->KeyUp(code, shift);
-        });
+        RunGuarded(form->name(),
+                   e->type() == QEvent::KeyPress ? QStringLiteral("Form_KeyDown") : QStringLiteral("Form_KeyUp"), [&] {
+                       if (e->type() == QEvent::KeyPress)
+                           emit form->KeyDown(code, shift);
+                       else
+                           emit form->KeyUp(code, shift);
+                   });
         if (code == original)
             return false;
         if (code != 0) {   // the handler replaced the key: the control receives the new one
@@ -117,7 +117,7 @@ Form::ModalDriver& modalDriver()
     static Form::ModalDriver d;
     return d;
 }
-}  // namespace
+}   // namespace
 
 // --- FormWindow ------------------------------------------------------------------------------
 
@@ -165,10 +165,7 @@ void FormWindow::resizeEvent(QResizeEvent* e)
 
 // --- Form ------------------------------------------------------------------------------------
 
-Form::Form(const QString& name, QObject* parent) : QObject(parent), name_(name)
-{
-    FormGate::install();
-}
+Form::Form(const QString& name, QObject* parent) : QObject(parent), name_(name) { FormGate::install(); }
 
 Form::~Form()
 {

@@ -42,15 +42,15 @@ public:
     const QString& name() const { return name_; }   // the module name of its error-log lines
 
     bool isLoaded() const { return window_ != nullptr; }
-    FormWindow* window();                           // loads the form when needed
+    FormWindow* window();   // loads the form when needed
     FormWindow* loadedWindow() const { return window_; }
 
     void load();
-    void show();                                    // modeless, activated
+    void show();   // modeless, activated
     // Returns when the form is unloaded or hidden. A window that has not placed itself opens
     // centred over its owner (the active window when none is given) and stays above it.
     void showModal(QWidget* owner = nullptr);
-    bool unload(int unloadMode = vbFormCode);       // false when a handler cancelled it
+    bool unload(int unloadMode = vbFormCode);   // false when a handler cancelled it
     void hide();
     bool isVisible() const;
 
@@ -68,8 +68,8 @@ public:
     int mousePointer() const { return mousePointer_; }
     void setCaption(const QString& caption);
     QString caption();
-    void setCancelButton(QWidget* control) { cancel_ = control; }   // Esc presses it
-    void setDefaultButton(QWidget* control) { default_ = control; } // Enter presses it
+    void setCancelButton(QWidget* control) { cancel_ = control; }     // Esc presses it
+    void setDefaultButton(QWidget* control) { default_ = control; }   // Enter presses it
     void setKeyPreview(bool on) { keyPreview_ = on; }
     bool keyPreview() const { return keyPreview_; }
 

@@ -13,7 +13,8 @@ bool GuiApplication::notify(QObject* receiver, QEvent* event)
         const QString module = w && !w->objectName().isEmpty() ? w->objectName() : QStringLiteral("Application");
         ReportHandlerError(DescribeError(e), module, QStringLiteral("EventHandler"));
     } catch (...) {
-        ReportHandlerError(QStringLiteral("Unknown error"), QStringLiteral("Application"), QStringLiteral("EventHandler"));
+        ReportHandlerError(QStringLiteral("Unknown error"), QStringLiteral("Application"),
+                           QStringLiteral("EventHandler"));
     }
     return false;
 }

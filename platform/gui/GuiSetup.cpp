@@ -7,9 +7,9 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace {
 
@@ -41,14 +41,13 @@ QPalette fixedPalette()
     return p;
 }
 
-}  // namespace
+}   // namespace
 
 void SetupGuiPlatform()
 {
     UseScreenColormap();
     const QStringList fallback = {QStringLiteral("Noto Sans CJK JP")};
-    QFont::insertSubstitutions(QString::fromUtf16(kFontPGothic),
-                               QStringList{QStringLiteral("IPAPGothic")} + fallback);
+    QFont::insertSubstitutions(QString::fromUtf16(kFontPGothic), QStringList{QStringLiteral("IPAPGothic")} + fallback);
     QFont::insertSubstitutions(QString::fromUtf16(kFontGothic), QStringList{QStringLiteral("IPAGothic")} + fallback);
     QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"), QStringList{QStringLiteral("IPAPGothic")} + fallback);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -12,7 +12,7 @@ HandlerErrorSink& sink()
     static HandlerErrorSink s;
     return s;
 }
-}  // namespace
+}   // namespace
 
 HandlerErrorSink SetHandlerErrorSink(HandlerErrorSink s)
 {

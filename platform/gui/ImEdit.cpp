@@ -80,5 +80,8 @@ void ImEdit::focusOutEvent(QFocusEvent* e)
     const bool accepted = commit();
     QLineEdit::focusOutEvent(e);
     if (!accepted)
-        QTimer::singleShot(0, this, [this] { setFocus(); selectAll(); });
+        QTimer::singleShot(0, this, [this] {
+            setFocus();
+            selectAll();
+        });
 }

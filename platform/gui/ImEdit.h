@@ -10,9 +10,9 @@
 #include <QLineEdit>
 
 struct ImKeyMap {
-    QString NextCtrl;     // e.g. "{Enter},{Down}"
-    QString PrevCtrl;     // e.g. "+{Enter},{Up}"
-    QString Clear;        // e.g. "{F2}"
+    QString NextCtrl;   // e.g. "{Enter},{Down}"
+    QString PrevCtrl;   // e.g. "+{Enter},{Up}"
+    QString Clear;      // e.g. "{F2}"
 };
 
 struct ImCaptionPart {
@@ -27,9 +27,9 @@ public:
     ImKeyMap Key;
     ImCaptionPart Caption;
 
-    int highlightText() const { return highlight_; }     // 0 off, True (-1) or 1: select all on entry
+    int highlightText() const { return highlight_; }   // 0 off, True (-1) or 1: select all on entry
     void setHighlightText(int mode) { highlight_ = mode; }
-    int alignVertical() const { return alignVertical_; } // 0 top, 1 bottom, 2 centre (the text is centred)
+    int alignVertical() const { return alignVertical_; }   // 0 top, 1 bottom, 2 centre (the text is centred)
     void setAlignVertical(int mode) { alignVertical_ = mode; }
 
     virtual void ClearControl() = 0;

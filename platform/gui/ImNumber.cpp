@@ -22,13 +22,14 @@ QString narrow(QString s)
     }
     return s;
 }
-}  // namespace
+}   // namespace
 
 ImNumber::ImNumber(QWidget* parent) : ImEdit(QStringLiteral("imNumber"), parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[+\\-\\x{FF0B}\\x{FF0D}]?[0-9\\x{FF10}-\\x{FF19},]*([.\\x{FF0E}][0-9\\x{FF10}-\\x{FF19}]*)?")),
+        QRegularExpression(QStringLiteral(
+            "[+\\-\\x{FF0B}\\x{FF0D}]?[0-9\\x{FF10}-\\x{FF19},]*([.\\x{FF0E}][0-9\\x{FF10}-\\x{FF19}]*)?")),
         this));
     showValue();
 }
@@ -64,8 +65,9 @@ void ImNumber::ClearControl()
 
 void ImNumber::showValue()
 {
-    const QString text = hasFocus() ? (format_.isEmpty() ? QString::number(value_, 'g', 15) : FormatNumberText(value_, format_))
-                                    : FormatNumberText(value_, displayFormat_);
+    const QString text =
+        hasFocus() ? (format_.isEmpty() ? QString::number(value_, 'g', 15) : FormatNumberText(value_, format_))
+                   : FormatNumberText(value_, displayFormat_);
     if (text != QLineEdit::text())
         QLineEdit::setText(text);
 }

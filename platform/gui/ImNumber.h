@@ -22,7 +22,7 @@ public:
     void setMaxValue(double v) { max_ = v; }
     QString displayFormat() const { return displayFormat_; }
     void setDisplayFormat(const QString& f);
-    QString format() const { return format_; }            // the edit format
+    QString format() const { return format_; }   // the edit format
     void setFormat(const QString& f);
     QString dataField() const { return dataField_; }
     void setDataField(const QString& f) { dataField_ = f; }
@@ -32,7 +32,7 @@ public:
     bool spinVisible() const { return spinVisible_; }
     void setSpinVisible(bool on) { spinVisible_ = on; }
 
-    void ClearControl() override;                        // value 0, unless read-only
+    void ClearControl() override;   // value 0, unless read-only
 
 signals:
     void InvalidRange(bool& retry);

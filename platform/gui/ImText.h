@@ -10,7 +10,7 @@ class ImText : public ImEdit {
 public:
     explicit ImText(QWidget* parent = nullptr);
 
-    int maxLength() const { return maxLength_; }          // 0: no limit
+    int maxLength() const { return maxLength_; }   // 0: no limit
     void setMaxLength(int length);
     bool lengthAsByte() const { return lengthAsByte_; }
     void setLengthAsByte(bool on);
@@ -18,7 +18,7 @@ public:
     bool multiLine() const { return multiLine_; }
     void setMultiLine(bool on) { multiLine_ = on; }
 
-    void ClearControl() override;                        // empty text, unless read-only
+    void ClearControl() override;   // empty text, unless read-only
 
     // The longest start of text within a limit of bytes in CP932 (whole characters only).
     static QString CutToBytes(const QString& text, int bytes);

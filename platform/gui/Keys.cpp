@@ -10,12 +10,11 @@ struct Named {
     int code;
 };
 const Named kNames[] = {
-    {"ENTER", 13},  {"RETURN", 13}, {"TAB", 9},     {"ESC", 27},      {"ESCAPE", 27},  {"UP", 38},
-    {"DOWN", 40},   {"LEFT", 37},   {"RIGHT", 39},  {"HOME", 36},     {"END", 35},     {"PGUP", 33},
-    {"PGDN", 34},   {"INSERT", 45}, {"INS", 45},    {"DELETE", 46},   {"DEL", 46},     {"BACKSPACE", 8},
-    {"BS", 8},      {"BKSP", 8},    {"SPACE", 32},  {"F1", 112},      {"F2", 113},     {"F3", 114},
-    {"F4", 115},    {"F5", 116},    {"F6", 117},    {"F7", 118},      {"F8", 119},     {"F9", 120},
-    {"F10", 121},   {"F11", 122},   {"F12", 123},
+    {"ENTER", 13}, {"RETURN", 13}, {"TAB", 9},   {"ESC", 27},      {"ESCAPE", 27}, {"UP", 38},   {"DOWN", 40},
+    {"LEFT", 37},  {"RIGHT", 39},  {"HOME", 36}, {"END", 35},      {"PGUP", 33},   {"PGDN", 34}, {"INSERT", 45},
+    {"INS", 45},   {"DELETE", 46}, {"DEL", 46},  {"BACKSPACE", 8}, {"BS", 8},      {"BKSP", 8},  {"SPACE", 32},
+    {"F1", 112},   {"F2", 113},    {"F3", 114},  {"F4", 115},      {"F5", 116},    {"F6", 117},  {"F7", 118},
+    {"F8", 119},   {"F9", 120},    {"F10", 121}, {"F11", 122},     {"F12", 123},
 };
 
 struct Pair {
@@ -23,11 +22,10 @@ struct Pair {
     int vb;
 };
 const Pair kPairs[] = {
-    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Backtab, 9},   {Qt::Key_Return, 13},
-    {Qt::Key_Enter, 13},    {Qt::Key_Shift, 16},  {Qt::Key_Control, 17},  {Qt::Key_Alt, 18},
-    {Qt::Key_Escape, 27},   {Qt::Key_Space, 32},  {Qt::Key_PageUp, 33},   {Qt::Key_PageDown, 34},
-    {Qt::Key_End, 35},      {Qt::Key_Home, 36},   {Qt::Key_Left, 37},     {Qt::Key_Up, 38},
-    {Qt::Key_Right, 39},    {Qt::Key_Down, 40},   {Qt::Key_Insert, 45},   {Qt::Key_Delete, 46},
+    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},       {Qt::Key_Backtab, 9}, {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
+    {Qt::Key_Shift, 16},    {Qt::Key_Control, 17},  {Qt::Key_Alt, 18},    {Qt::Key_Escape, 27}, {Qt::Key_Space, 32},
+    {Qt::Key_PageUp, 33},   {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},    {Qt::Key_Home, 36},   {Qt::Key_Left, 37},
+    {Qt::Key_Up, 38},       {Qt::Key_Right, 39},    {Qt::Key_Down, 40},   {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46},
 };
 
 int codeOfName(const QString& name)
@@ -44,7 +42,7 @@ int codeOfName(const QString& name)
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int VbKeyCode(int key)
 {

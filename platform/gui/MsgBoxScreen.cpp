@@ -30,23 +30,34 @@ const ButtonDef kNo{vbNo, u"いいえ(&N)", QMessageBox::NoRole};
 std::vector<ButtonDef> buttonsOf(int style)
 {
     switch (style & 7) {
-    case vbOKCancel: return {kOK, kCancel};
-    case vbAbortRetryIgnore: return {kAbort, kRetry, kIgnore};
-    case vbYesNoCancel: return {kYes, kNo, kCancel};
-    case vbYesNo: return {kYes, kNo};
-    case vbRetryCancel: return {kRetry, kCancel};
-    default: return {kOK};
+    case vbOKCancel:
+        return {kOK, kCancel};
+    case vbAbortRetryIgnore:
+        return {kAbort, kRetry, kIgnore};
+    case vbYesNoCancel:
+        return {kYes, kNo, kCancel};
+    case vbYesNo:
+        return {kYes, kNo};
+    case vbRetryCancel:
+        return {kRetry, kCancel};
+    default:
+        return {kOK};
     }
 }
 
 QMessageBox::Icon iconOf(int style)
 {
     switch (style & 0x70) {
-    case vbCritical: return QMessageBox::Critical;
-    case vbQuestion: return QMessageBox::Question;
-    case vbExclamation: return QMessageBox::Warning;
-    case vbInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
@@ -62,7 +73,7 @@ void fitTitle(QMessageBox& box)
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 0, 1, grid->columnCount());
 }
 
-}  // namespace
+}   // namespace
 
 QString MsgBoxLines(const QString& text)
 {

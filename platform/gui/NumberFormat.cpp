@@ -37,7 +37,7 @@ QString builtIn(double value, const QString& pattern)
         out.prepend(QLatin1Char('-'));
     return out;
 }
-}  // namespace
+}   // namespace
 
 void SetNumberFormatter(NumberFormatter f) { formatter() = std::move(f); }
 

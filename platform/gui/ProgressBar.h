@@ -14,7 +14,7 @@ public:
     float max() const { return max_; }
     void setMax(float max);
     float min() const { return 0.0f; }
-    double fraction() const;          // the share shown, 0..1
+    double fraction() const;   // the share shown, 0..1
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -41,7 +41,7 @@ private:
     std::function<bool()> allow_;
 };
 
-}  // namespace
+}   // namespace
 
 // --- controls ---------------------------------------------------------------------------------
 
@@ -85,7 +85,7 @@ void setMargin(double& margin, double twips, double other, double paper)
         throw VbError::InvalidPropertyValue();
     margin = twips;
 }
-}  // namespace
+}   // namespace
 
 void ReportPageSettings::setLeftMargin(double t) { setMargin(left_, t, right_, printer_.paperWidth()); }
 void ReportPageSettings::setRightMargin(double t) { setMargin(right_, t, left_, printer_.paperWidth()); }
@@ -299,7 +299,8 @@ void ActiveReport::paintAll(QPrinter* printer) const
 QImage ActiveReport::pageImage(int page, double dpi) const
 {
     const double s = dpi / 1440.0;
-    QImage img(qMax(1, int(printer_->paperWidth() * s)), qMax(1, int(printer_->paperHeight() * s)), QImage::Format_RGB32);
+    QImage img(qMax(1, int(printer_->paperWidth() * s)), qMax(1, int(printer_->paperHeight() * s)),
+               QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -362,9 +363,8 @@ void ActiveReport::Show(int)
         if (auto* toolbar = dialog.findChild<QToolBar*>()) {
             for (const ReportTool& tool : tools_) {
                 QAction* a = toolbar->addAction(tool.caption);
-                connect(a, &QAction::triggered, &dialog, [this, tool] {
-                    fire("ActiveReport_ToolbarClick", [&] { ActiveReport_ToolbarClick(tool); });
-                });
+                connect(a, &QAction::triggered, &dialog,
+                        [this, tool] { fire("ActiveReport_ToolbarClick", [&] { ActiveReport_ToolbarClick(tool); }); });
             }
         }
         if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {

@@ -36,7 +36,7 @@ public:
     explicit ReportControl(const QString& name) : name_(name) {}
     virtual ~ReportControl() = default;
     const QString& name() const { return name_; }
-    virtual QString typeName() const = 0;     // "Image", "Line"
+    virtual QString typeName() const = 0;   // "Image", "Line"
 
     double left = 0, top = 0, width = 0, height = 0;   // twips, within the section
     bool visible = true;
@@ -75,7 +75,7 @@ public:
     const QString& name() const { return name_; }
     ReportSectionKind kind() const { return kind_; }
 
-    double height = 0;                                   // twips
+    double height = 0;   // twips
     std::vector<std::unique_ptr<ReportControl>> controls;
 
     template <typename T>
@@ -131,7 +131,7 @@ public:
     void setDocumentName(const QString& name) { documentName_ = name; }
     int windowState() const { return windowState_; }
     void setWindowState(int state) { windowState_ = state; }
-    int zoom() const { return zoom_; }                          // percent
+    int zoom() const { return zoom_; }   // percent
     void setZoom(int percent) { zoom_ = percent; }
     int mousePointer() const { return mousePointer_; }
     void setMousePointer(int pointer);   // vbDefault, vbHourglass
@@ -142,18 +142,18 @@ public:
     ReportPrinter& printer();
     ReportPageSettings& pageSettings();
     std::vector<std::unique_ptr<ReportSection>>& sections();
-    ReportSection& section(const QString& name);                // VbError 9 for none
+    ReportSection& section(const QString& name);   // VbError 9 for none
     std::vector<ReportTool>& toolbarTools();
 
-    void Restart();                     // drops the pages of the last run
-    void PrintReport(bool showDialog);  // runs the report and prints it on its printer
-    void Show(int modal);               // runs the report and shows it in the preview, modally
-    void Cancel();                      // ends the run in progress
-    void closeWindow();                 // closes the preview
+    void Restart();                      // drops the pages of the last run
+    void PrintReport(bool showDialog);   // runs the report and prints it on its printer
+    void Show(int modal);                // runs the report and shows it in the preview, modally
+    void Cancel();                       // ends the run in progress
+    void closeWindow();                  // closes the preview
     QDialog* previewWindow() const { return preview_; }
 
-    int pageCount() const { return int(pages_.size()); }       // pages of the last run
-    QImage pageImage(int page, double dpi) const;               // a page on white paper
+    int pageCount() const { return int(pages_.size()); }   // pages of the last run
+    QImage pageImage(int page, double dpi) const;          // a page on white paper
 
     // Tests drive the preview: the driver runs once it is shown (instead of an event loop); a
     // preview the driver leaves open is closed. Returns the previous driver.

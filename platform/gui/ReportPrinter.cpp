@@ -13,10 +13,19 @@ namespace {
 
 // DMBIN codes and Qt's paper sources, as Qt's Windows printing maps them.
 constexpr std::array<std::pair<int, QPrinter::PaperSource>, 13> kBins = {{
-    {1, QPrinter::OnlyOne}, {2, QPrinter::Lower}, {3, QPrinter::Middle}, {4, QPrinter::Manual},
-    {5, QPrinter::Envelope}, {6, QPrinter::EnvelopeManual}, {7, QPrinter::Auto}, {8, QPrinter::Tractor},
-    {9, QPrinter::SmallFormat}, {10, QPrinter::LargeFormat}, {11, QPrinter::LargeCapacity},
-    {14, QPrinter::Cassette}, {15, QPrinter::FormSource},
+    {1, QPrinter::OnlyOne},
+    {2, QPrinter::Lower},
+    {3, QPrinter::Middle},
+    {4, QPrinter::Manual},
+    {5, QPrinter::Envelope},
+    {6, QPrinter::EnvelopeManual},
+    {7, QPrinter::Auto},
+    {8, QPrinter::Tractor},
+    {9, QPrinter::SmallFormat},
+    {10, QPrinter::LargeFormat},
+    {11, QPrinter::LargeCapacity},
+    {14, QPrinter::Cassette},
+    {15, QPrinter::FormSource},
 }};
 
 constexpr int kDefaultPaper = 9;   // A4, the paper of a machine without printers
@@ -89,7 +98,7 @@ std::unique_ptr<PrinterSystem>& current()
     return system;
 }
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<PrinterSystem> MakeQtPrinterSystem() { return std::make_unique<QtPrinterSystem>(); }
 
@@ -247,7 +256,7 @@ bool ReportPrinter::setup(QWidget* owner)
 namespace {
 // The paper of a code in points; A4 for a code without a page size.
 QSizeF paperPoints(int code) { return PageSizeOfCode(code).value_or(QPageSize(QPageSize::A4)).size(QPageSize::Point); }
-}  // namespace
+}   // namespace
 
 double ReportPrinter::paperWidth() const
 {

@@ -20,11 +20,11 @@ class QPrinter;
 class QWidget;
 
 struct PaperSizeEntry {
-    int code = 0;          // DMPAPER
-    QString name;          // the driver's own wording
+    int code = 0;   // DMPAPER
+    QString name;   // the driver's own wording
 };
 struct PaperBinEntry {
-    int code = 0;          // DMBIN
+    int code = 0;   // DMBIN
     QString name;
 };
 
@@ -40,19 +40,19 @@ struct PrinterDeviceInfo {
 
 // The settings a report is printed with.
 struct PrintSettings {
-    QString deviceName;    // "" the system's default printer
+    QString deviceName;   // "" the system's default printer
     QString port;
     int paperSize = 9;
     int paperBin = 7;
     int orientation = 1;
-    QString documentName;  // the print job's name
+    QString documentName;   // the print job's name
 };
 
 class PrinterSystem {
 public:
     virtual ~PrinterSystem() = default;
-    virtual QStringList printerNames() const = 0;            // installed printers (may be none)
-    virtual QString defaultPrinterName() const = 0;          // "" when there is none
+    virtual QStringList printerNames() const = 0;     // installed printers (may be none)
+    virtual QString defaultPrinterName() const = 0;   // "" when there is none
     virtual std::optional<PrinterDeviceInfo> device(const QString& name) const = 0;
     // A printer set up for a job with these settings; a report paints its pages on it (a job
     // starts when painting begins). Throws VbError when there is no printer to print on.
@@ -82,24 +82,24 @@ void ApplyPrintSettings(QPrinter& printer, const PrintSettings& settings);
 // VbErrors (a device that is not installed, a code the printer cannot take).
 class ReportPrinter {
 public:
-    ReportPrinter();                                  // the system's default printer
+    ReportPrinter();   // the system's default printer
 
     QString deviceName() const { return s_.deviceName; }
-    void setDeviceName(const QString& name);          // its ports, default size and bin come with it
-    int deviceCount() const;                          // installed printers
+    void setDeviceName(const QString& name);   // its ports, default size and bin come with it
+    int deviceCount() const;                   // installed printers
     QString deviceNameAt(int index) const;
 
-    int portCount() const;                            // ports of the current device
+    int portCount() const;   // ports of the current device
     QString portName(int index) const;
     QString port() const { return s_.port; }
     void setPort(const QString& port) { s_.port = port; }
 
     int paperSize() const { return s_.paperSize; }
-    void setPaperSize(int code);                      // 380 for a code with no page size
+    void setPaperSize(int code);   // 380 for a code with no page size
     int paperBin() const { return s_.paperBin; }
-    void setPaperBin(int code);                       // 380 for a code below 1
+    void setPaperBin(int code);   // 380 for a code below 1
     int orientation() const { return s_.orientation; }
-    void setOrientation(int orientation);             // 1 or 2, else 380
+    void setOrientation(int orientation);   // 1 or 2, else 380
 
     std::vector<PaperSizeEntry> paperSizes() const;   // of the current device
     std::vector<PaperBinEntry> paperBins() const;

@@ -12,7 +12,8 @@ namespace {
 // Sets the default colormap of the window's screen when the window uses that screen's visual.
 void setDefaultColormap(xcb_connection_t* c, xcb_window_t window)
 {
-    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
     if (!a)
         return;
     for (xcb_screen_iterator_t s = xcb_setup_roots_iterator(xcb_get_setup(c)); s.rem; xcb_screen_next(&s)) {
@@ -44,7 +45,7 @@ private:
     xcb_connection_t* connection_;
 };
 
-}  // namespace
+}   // namespace
 
 void UseScreenColormap()
 {

@@ -29,17 +29,15 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     headFont_ = font();
-    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int oldSize, int newSize) {
-        sectionResized(Qt::Vertical, logical, oldSize, newSize);
-    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int oldSize, int newSize) { sectionResized(Qt::Vertical, logical, oldSize, newSize); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int oldSize, int newSize) {
         sectionResized(Qt::Horizontal, logical, oldSize, newSize);
     });
     verticalHeader()->viewport()->installEventFilter(this);
     horizontalHeader()->viewport()->installEventFilter(this);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
-        emitGuarded("HeadClick", [&] { emit HeadClick(logical); });
-    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int logical) { emitGuarded("HeadClick", [&] { emit HeadClick(logical); }); });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) { toggleSelection(logical); });
     setMarqueeStyle(marqueeStyle_);
     setAllowRowSizing(allowRowSizing_);

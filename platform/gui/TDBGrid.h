@@ -27,11 +27,23 @@
 #include <set>
 #include <vector>
 
-enum TDBMarqueeStyle { dbgDottedCellBorder = 0, dbgSolidCellBorder = 1, dbgHighlightCell = 2, dbgHighlightRow = 3,
-                       dbgHighlightRowRaiseCell = 4, dbgNoMarquee = 5, dbgFloatingEditor = 6 };
+enum TDBMarqueeStyle {
+    dbgDottedCellBorder = 0,
+    dbgSolidCellBorder = 1,
+    dbgHighlightCell = 2,
+    dbgHighlightRow = 3,
+    dbgHighlightRowRaiseCell = 4,
+    dbgNoMarquee = 5,
+    dbgFloatingEditor = 6
+};
 enum TDBMultiSelect { dbgMultiSelectNone = 0, dbgMultiSelectSimple = 1, dbgMultiSelectExtended = 2 };
-enum TDBCellCondition { dbgNormalCell = 0, dbgCurrentCell = 1, dbgMarqueeRow = 2, dbgUpdatedCell = 4,
-                        dbgSelectedRow = 8 };
+enum TDBCellCondition {
+    dbgNormalCell = 0,
+    dbgCurrentCell = 1,
+    dbgMarqueeRow = 2,
+    dbgUpdatedCell = 4,
+    dbgSelectedRow = 8
+};
 enum TDBPresentation { dbgNormal = 0, dbgCheckBox = 4 };
 enum TDBAlignment { dbgLeft = 0, dbgRight = 1, dbgCenter = 2, dbgGeneral = 3 };
 enum TDBVerticalAlignment { dbgTop = 0, dbgBottom = 1, dbgVertCenter = 2 };
@@ -49,7 +61,7 @@ struct TDBCellStyle {
     uint32_t foreColor = kSysWindowText;
     QFont font;
     int alignment = dbgGeneral;
-    QImage foregroundPicture;              // drawn in the cell, vertically centred, 3 pixels from the left
+    QImage foregroundPicture;   // drawn in the cell, vertically centred, 3 pixels from the left
     int foregroundPicturePosition = 0;
 };
 
@@ -66,8 +78,8 @@ public:
     const TDBValueItem& item(int i) const { return items_.at(size_t(i)); }
     const TDBValueItem* find(const QString& value) const;
 
-    int defaultItem = -1;       // index of the default item, -1 none
-    bool translate = false;     // show the display text of the item whose value equals the cell's
+    int defaultItem = -1;     // index of the default item, -1 none
+    bool translate = false;   // show the display text of the item whose value equals the cell's
     bool validate = false;
     int presentation = dbgNormal;
 
@@ -84,13 +96,13 @@ public:
     void setCaption(const QString& caption);
     QString dataField() const { return dataField_; }
     void setDataField(const QString& field);
-    double width() const { return width_; }                // pixels
+    double width() const { return width_; }   // pixels
     void setWidth(double width);
     bool visible() const { return visible_; }
     void setVisible(bool visible);
-    bool locked() const { return locked_; }                // read-only
+    bool locked() const { return locked_; }   // read-only
     void setLocked(bool locked) { locked_ = locked; }
-    bool button() const { return button_; }                // a cell button on the current cell
+    bool button() const { return button_; }   // a cell button on the current cell
     void setButton(bool on);
     QString numberFormat() const { return numberFormat_; }
     void setNumberFormat(const QString& f);
@@ -98,11 +110,11 @@ public:
     void setAlignment(int a);
     int headAlignment() const { return headAlignment_; }
     void setHeadAlignment(int a);
-    bool fetchStyle() const { return fetchStyle_; }        // FetchCellStyle for every cell of the column
+    bool fetchStyle() const { return fetchStyle_; }   // FetchCellStyle for every cell of the column
     void setFetchStyle(bool on);
-    bool allowSizing() const { return allowSizing_; }      // the user may drag its width
+    bool allowSizing() const { return allowSizing_; }   // the user may drag its width
     void setAllowSizing(bool on);
-    bool wrapText() const { return wrapText_; }            // text over several lines, line breaks kept
+    bool wrapText() const { return wrapText_; }   // text over several lines, line breaks kept
     void setWrapText(bool on);
     TDBValueItems& valueItems() { return valueItems_; }
     const TDBValueItems& valueItems() const { return valueItems_; }
@@ -110,9 +122,9 @@ public:
 
     // The current row's value: the row buffer first, then the stored row (Null on the add-new row).
     Variant value() const;
-    void setValue(const Variant& value);                   // into the row buffer
-    QString text() const;                                  // as shown
-    Variant cellValue(int bookmark) const;                 // any row, by bookmark
+    void setValue(const Variant& value);     // into the row buffer
+    QString text() const;                    // as shown
+    Variant cellValue(int bookmark) const;   // any row, by bookmark
     QString cellText(int bookmark) const;
 
 private:
@@ -136,18 +148,18 @@ public:
     // --- binding ---
     // Binds the data source's recordset; with no columns yet, one visible column per field.
     void setRecordset(const Recordset& rs);
-    void clearRecordset();                 // no recordset: no rows
+    void clearRecordset();   // no recordset: no rows
     bool hasRecordset() const { return rs_.isOpen(); }
     Recordset& recordset() { return rs_; }
-    void retrieveFields();                 // replaces the columns by one per field
-    void rebind();                         // rereads the rows and columns' layout (ReBind)
-    void refresh();                        // repaints (Refresh)
+    void retrieveFields();   // replaces the columns by one per field
+    void rebind();           // rereads the rows and columns' layout (ReBind)
+    void refresh();          // repaints (Refresh)
 
     // --- columns ---
     int columnCount() const { return int(columns_.size()); }
-    TDBColumn& column(int index);                          // VbError 9 outside
-    TDBColumn& column(const QString& name);                // by caption, then data field; VbError 9
-    TDBColumn& addColumn(int index);                       // a new hidden column at index
+    TDBColumn& column(int index);             // VbError 9 outside
+    TDBColumn& column(const QString& name);   // by caption, then data field; VbError 9
+    TDBColumn& addColumn(int index);          // a new hidden column at index
     void removeColumn(int index);
 
     // --- settings ---
@@ -173,31 +185,31 @@ public:
     void setWrapCellPointer(bool on) { wrapCellPointer_ = on; }
     bool alternatingRowStyle() const { return alternatingRowStyle_; }
     void setAlternatingRowStyle(bool on);
-    double defaultRowHeight() const { return rowHeight_; }       // RowHeight, pixels
+    double defaultRowHeight() const { return rowHeight_; }   // RowHeight, pixels
     void setDefaultRowHeight(double height);
-    TDBStyle& gridStyle() { return style_; }                     // Style
+    TDBStyle& gridStyle() { return style_; }   // Style
     TDBStyle& evenRowStyle() { return evenStyle_; }
     TDBStyle& oddRowStyle() { return oddStyle_; }
     QFont headFont() const { return headFont_; }
     void setHeadFont(const QFont& font);
 
     // --- rows ---
-    int rowCount() const;                          // rows of the recordset
-    bool isAddNewRow() const;                      // the current row is the add-new row
-    int row() const;                               // current row index from 0 (-1 none)
-    int col() const;                               // current column index (-1 none)
+    int rowCount() const;       // rows of the recordset
+    bool isAddNewRow() const;   // the current row is the add-new row
+    int row() const;            // current row index from 0 (-1 none)
+    int col() const;            // current column index (-1 none)
     void setCol(int index);
-    int bookmark() const;                          // of the current row; -1 on the add-new row
+    int bookmark() const;   // of the current row; -1 on the add-new row
     void setBookmark(int bookmark);
-    int rowBookmark(int row) const;                // -1 for none
+    int rowBookmark(int row) const;   // -1 for none
     bool eof() const { return !rs_.isOpen() || rs_.eof(); }
     bool bof() const { return !rs_.isOpen() || rs_.bof(); }
     void moveFirst();
     void moveLast();
     void moveNext();
     void movePrevious();
-    bool updateRow();                              // writes the row buffer now (Update)
-    void deleteRow();                              // deletes the current row (Delete)
+    bool updateRow();                                         // writes the row buffer now (Update)
+    void deleteRow();                                         // deletes the current row (Delete)
     bool isDataChanged() const { return !buffer_.empty(); }   // DataChanged: the row buffer holds values
     std::vector<int> selectedBookmarks() const { return {selected_.begin(), selected_.end()}; }
     void clearSelectedBookmarks();
@@ -248,7 +260,7 @@ private:
     friend class TDBColumn;
     friend class TDBGridModel;
     friend class TDBGridDelegate;
-    struct Busy;                                   // nests grid operations; resyncs after the outermost
+    struct Busy;   // nests grid operations; resyncs after the outermost
 
     // values
     Variant storedValue(int row, const TDBColumn& c) const;
@@ -269,7 +281,7 @@ private:
     void resetModel();
     void applyLayout();
     void applyRowHeights();
-    void syncView();                               // the view's current row follows the recordset
+    void syncView();   // the view's current row follows the recordset
     void moveRecordsetTo(int row);
     void navigate(int keyCode, int shift);
     void sectionResized(Qt::Orientation o, int logical, int oldSize, int newSize);
@@ -287,8 +299,8 @@ private:
     int observer_ = 0;
     std::vector<std::unique_ptr<TDBColumn>> columns_;
     // the row buffer
-    std::map<QString, Variant> buffer_;           // by lower-case data field
-    int bufferBookmark_ = -1;                      // -1: the add-new row
+    std::map<QString, Variant> buffer_;   // by lower-case data field
+    int bufferBookmark_ = -1;             // -1: the add-new row
     bool commitScheduled_ = false;
     int editCol_ = -1;
     Variant editValue_;

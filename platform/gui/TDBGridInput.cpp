@@ -259,7 +259,8 @@ void TDBGrid::mouseReleaseEvent(QMouseEvent* e)
     const QModelIndex idx = indexAt(e->position().toPoint());
     QTableView::mouseReleaseEvent(e);
     if (idx.isValid() && idx == currentIndex() && allowUpdate_ && rs_.updatable() &&
-        columns_[size_t(idx.column())]->valueItems_.presentation == dbgCheckBox && !columns_[size_t(idx.column())]->locked_)
+        columns_[size_t(idx.column())]->valueItems_.presentation == dbgCheckBox &&
+        !columns_[size_t(idx.column())]->locked_)
         toggleCheck(idx.row(), idx.column());
     emitGuarded("Click", [&] { emit Click(); });
 }

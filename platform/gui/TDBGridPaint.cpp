@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kButtonWidth = 16;
 
-}  // namespace
+}   // namespace
 
 QRect TDBGrid::buttonRect(const QRect& cell) const
 {
@@ -60,7 +60,8 @@ void TDBGrid::paintCell(QPainter* p, const QStyleOptionViewItem& option, const Q
     cs.foreColor = style_.foreColor;
     cs.font = font();
     cs.alignment = c.alignment_;
-    const bool rowMarquee = (marqueeStyle_ == dbgHighlightRow || marqueeStyle_ == dbgHighlightRowRaiseCell) && isCurrentRow;
+    const bool rowMarquee =
+        (marqueeStyle_ == dbgHighlightRow || marqueeStyle_ == dbgHighlightRowRaiseCell) && isCurrentRow;
     int condition = dbgNormalCell;
     if (isCurrentCell)
         condition |= dbgCurrentCell;
@@ -74,9 +75,9 @@ void TDBGrid::paintCell(QPainter* p, const QStyleOptionViewItem& option, const Q
     // With the focus the marquee and selected rows take the highlight colours; without it a
     // grey band with the text colour, so that the focus shows where it is.
     const bool focused = showsFocus();
-    const bool highlight = rowMarquee || (condition & dbgSelectedRow) ||
-                           (isCurrentCell && (marqueeStyle_ == dbgHighlightCell ||
-                                              (marqueeStyle_ == dbgFloatingEditor && focused)));
+    const bool highlight =
+        rowMarquee || (condition & dbgSelectedRow) ||
+        (isCurrentCell && (marqueeStyle_ == dbgHighlightCell || (marqueeStyle_ == dbgFloatingEditor && focused)));
     const QRect rect = option.rect;
     p->save();
     if (highlight)
@@ -85,7 +86,8 @@ void TDBGrid::paintCell(QPainter* p, const QStyleOptionViewItem& option, const Q
         p->fillRect(rect, ToQColor(cs.backColor));
     if (!cs.foregroundPicture.isNull()) {
         const QImage& img = cs.foregroundPicture;
-        const int x = cs.foregroundPicturePosition == 6 ? rect.left() + (rect.width() - img.width()) / 2 : rect.left() + 3;
+        const int x =
+            cs.foregroundPicturePosition == 6 ? rect.left() + (rect.width() - img.width()) / 2 : rect.left() + 3;
         p->setClipRect(rect);
         p->drawImage(QPoint(x, rect.top() + (rect.height() - img.height()) / 2), img);
     }
@@ -105,7 +107,9 @@ void TDBGrid::paintCell(QPainter* p, const QStyleOptionViewItem& option, const Q
             p->setPen(highlight ? palette().color(focused ? QPalette::HighlightedText : QPalette::Text)
                                 : ToQColor(cs.foreColor));
             const int va = rowStyle.verticalAlignment != dbgTop ? rowStyle.verticalAlignment : style_.verticalAlignment;
-            const Qt::Alignment vflag = va == dbgVertCenter ? Qt::AlignVCenter : va == dbgBottom ? Qt::AlignBottom : Qt::AlignTop;
+            const Qt::Alignment vflag = va == dbgVertCenter ? Qt::AlignVCenter
+                                        : va == dbgBottom   ? Qt::AlignBottom
+                                                            : Qt::AlignTop;
             QRect textRect = rect.adjusted(2, 0, -2, 0);
             if (c.button_ && isCurrentCell)
                 textRect.setRight(textRect.right() - kButtonWidth);

@@ -57,11 +57,15 @@ Variant storable(const Variant& v)
 Qt::Alignment qtAlignment(int a, bool number)
 {
     switch (a) {
-    case dbgLeft: return Qt::AlignLeft;
-    case dbgRight: return Qt::AlignRight;
-    case dbgCenter: return Qt::AlignHCenter;
-    default: return number ? Qt::AlignRight : Qt::AlignLeft;
+    case dbgLeft:
+        return Qt::AlignLeft;
+    case dbgRight:
+        return Qt::AlignRight;
+    case dbgCenter:
+        return Qt::AlignHCenter;
+    default:
+        return number ? Qt::AlignRight : Qt::AlignLeft;
     }
 }
 
-}  // namespace tdbgrid
+}   // namespace tdbgrid

@@ -15,4 +15,4 @@ bool variantTrue(const Variant& v);
 Variant storable(const Variant& v);
 Qt::Alignment qtAlignment(int a, bool number);   // dbgGeneral: numbers right, the rest left
 
-}  // namespace tdbgrid
+}   // namespace tdbgrid

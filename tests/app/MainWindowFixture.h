@@ -22,12 +22,12 @@
 #include "ui/LineButton.h"
 #include "ui/frmPallete.h"
 
-#include <optional>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 #include <sqlite3.h>
 
 // The look and the program's one number formatter and error sink, as the program sets them up

@@ -45,4 +45,4 @@ TEST_F(BusyFlagTest, WhileBusyOfItsButtonsOnlyComputeSaveAndRecallRun)
     tavo().Busy = false;
 }
 
-}  // namespace
+}   // namespace

@@ -18,9 +18,9 @@ TEST_F(ComputeTest, InputTypedIntoTheGridsIsComputedAndListed)
     ScriptedMsgBox boxes;
     enterRows(tavo().TDBBozai, {{"900", "1800", "2"}, {"600", "1200", "0"}});
     enterRows(tavo().TDBBuzai, {{"300", "450", "4"}, {"200", "600", "3"}, {"150", "150", "6"}});
-    clickCell(tavo().TDBBuzai, 1, 6);                    // the second kind may be rotated
+    clickCell(tavo().TDBBuzai, 1, 6);   // the second kind may be rotated
     QTest::mouseClick(tavo().numKirisiroWidth, Qt::LeftButton);
-    QCoreApplication::processEvents();                   // the box selects its text on entry
+    QCoreApplication::processEvents();   // the box selects its text on entry
     type(QStringLiteral("5"));
     key(Qt::Key_Return);
 
@@ -39,7 +39,7 @@ TEST_F(ComputeTest, InputTypedIntoTheGridsIsComputedAndListed)
     QApplication::setActiveWindow(w);
     click(tavo().lbutCompute);
     probe.stop();
-    EXPECT_FALSE(detail.isLoaded());                     // a computation closes the detail window
+    EXPECT_FALSE(detail.isLoaded());   // a computation closes the detail window
 
     EXPECT_TRUE(progressShown);
     EXPECT_TRUE(gated);
@@ -102,17 +102,17 @@ TEST_P(StopQuestionTest, TheAnswerKeepsDiscardsOrResumes)
     const int stored = count(QStringLiteral("パターン"));
     const int listed = count(QStringLiteral("パターンリスト"));
     EXPECT_FALSE(gProgress().isLoaded());
-    if (answer == vbYes) {            // the patterns so far, listed
+    if (answer == vbYes) {   // the patterns so far, listed
         EXPECT_GT(stored, 0);
         EXPECT_LT(stored, runs);
         EXPECT_GT(listed, 0);
         EXPECT_TRUE(tavo().lbutDetail->isEnabled());
-    } else if (answer == vbNo) {      // nothing kept, nothing listed
+    } else if (answer == vbNo) {   // nothing kept, nothing listed
         EXPECT_EQ(0, stored);
         EXPECT_EQ(0, listed);
         EXPECT_FALSE(tavo().TDBList->hasRecordset() && tavo().TDBList->rowCount() > 0);
         EXPECT_FALSE(tavo().lbutDetail->isEnabled());
-    } else {                          // the computation went on to its end
+    } else {   // the computation went on to its end
         EXPECT_EQ(runs, stored);
         EXPECT_GT(listed, 0);
         EXPECT_TRUE(tavo().lbutDetail->isEnabled());
@@ -123,10 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, StopQuestionTest, ::testing::Values(int(vbYes)
 
 // Each failed check: its message, its grid focused on the row it names, no progress window.
 struct CheckCase {
-    const char* rows;       // statements on the working database
+    const char* rows;   // statements on the working database
     const char* text;
-    bool partGrid;          // the grid that gets the focus
-    int row;                // its current row afterwards (-1: not looked at)
+    bool partGrid;   // the grid that gets the focus
+    int row;         // its current row afterwards (-1: not looked at)
 };
 
 class InputCheckTest : public MainWindowTest, public ::testing::WithParamInterface<CheckCase> {
@@ -157,22 +157,23 @@ TEST_P(InputCheckTest, ShowsItsMessageWithTheGridFocused)
 #define PARTS(v) "INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES " v ";"
 INSTANTIATE_TEST_SUITE_P(
     Messages, InputCheckTest,
-    ::testing::Values(
-        CheckCase{PARTS("(1,300,450,4,255,0)"), "母材が入力されていません。", false, -1},
-        CheckCase{STOCK("(1,900,1800,1,1),(2,1300,1200,1,1)") PARTS("(1,300,450,4,255,0)"), "幅が長さよりより大きいです。",
-                  false, 1},
-        CheckCase{STOCK("(1,900,1800,0,1),(2,600,1200,1,1)") PARTS("(1,300,450,4,255,0)"), "母材が正しく入力されていません。",
-                  false, 0},
-        CheckCase{STOCK("(1,1,2000,1,1)") PARTS("(1,1,450,4,255,0)"), "母材の縦横比を1000倍以内で入力して下さい。", false, 0},
-        CheckCase{STOCK("(1,900,1800,1,1)"), "部材が入力されていません。", true, -1},
-        CheckCase{STOCK("(1,900,1800,1,1)") PARTS("(1,300,450,4,255,0),(2,300,450,0,255,0)"), "部材が正しく入力されていません。",
-                  true, 1},
-        CheckCase{STOCK("(1,900,1800,1,1),(2,100,100,1,1)") PARTS("(1,300,450,4,255,0)"),
-                  "全ての部材より小さい母材が入力されています。", true, -1},
-        CheckCase{STOCK("(1,900,1800,1,1)") PARTS("(1,300,450,4,255,0),(2,1000,2000,1,255,0)"),
-                  "全ての母材より大きい部材が入力されています。", false, -1},
-        CheckCase{STOCK("(1,900,1800,0,1)") PARTS("(1,1,1,30000,255,0),(2,1,1,3000,255,0)"), "計算量オーバー", true, -1}));
+    ::testing::Values(CheckCase{PARTS("(1,300,450,4,255,0)"), "母材が入力されていません。", false, -1},
+                      CheckCase{STOCK("(1,900,1800,1,1),(2,1300,1200,1,1)") PARTS("(1,300,450,4,255,0)"),
+                                "幅が長さよりより大きいです。", false, 1},
+                      CheckCase{STOCK("(1,900,1800,0,1),(2,600,1200,1,1)") PARTS("(1,300,450,4,255,0)"),
+                                "母材が正しく入力されていません。", false, 0},
+                      CheckCase{STOCK("(1,1,2000,1,1)") PARTS("(1,1,450,4,255,0)"),
+                                "母材の縦横比を1000倍以内で入力して下さい。", false, 0},
+                      CheckCase{STOCK("(1,900,1800,1,1)"), "部材が入力されていません。", true, -1},
+                      CheckCase{STOCK("(1,900,1800,1,1)") PARTS("(1,300,450,4,255,0),(2,300,450,0,255,0)"),
+                                "部材が正しく入力されていません。", true, 1},
+                      CheckCase{STOCK("(1,900,1800,1,1),(2,100,100,1,1)") PARTS("(1,300,450,4,255,0)"),
+                                "全ての部材より小さい母材が入力されています。", true, -1},
+                      CheckCase{STOCK("(1,900,1800,1,1)") PARTS("(1,300,450,4,255,0),(2,1000,2000,1,255,0)"),
+                                "全ての母材より大きい部材が入力されています。", false, -1},
+                      CheckCase{STOCK("(1,900,1800,0,1)") PARTS("(1,1,1,30000,255,0),(2,1,1,3000,255,0)"),
+                                "計算量オーバー", true, -1}));
 #undef STOCK
 #undef PARTS
 
-}  // namespace
+}   // namespace

@@ -28,8 +28,10 @@ QStringList namingFaults(const Form& form)
     for (QWidget* c : form.controls()) {
         const QString key = ControlKey(c);
         if (c->objectName().isEmpty())
-            faults << QStringLiteral("unnamed %1 %2 at %3,%4").arg(TypeName(c), c->metaObject()->className())
-                          .arg(c->x()).arg(c->y());
+            faults << QStringLiteral("unnamed %1 %2 at %3,%4")
+                          .arg(TypeName(c), c->metaObject()->className())
+                          .arg(c->x())
+                          .arg(c->y());
         else if (keys.contains(key))
             faults << QStringLiteral("shared key ") + key;
         keys.insert(key);
@@ -41,10 +43,16 @@ class ControlNamesTest : public MainWindowTest {};
 
 TEST_F(ControlNamesTest, EveryWindowNamesEachOfItsControls)
 {
-    std::vector<std::pair<const char*, Form*>> forms = {
-        {"frmTavo", &gTavo()}, {"fSplash", &gSplash()}, {"frmVersion", &gVersion()}, {"frmSave", &gSave()}, {"frmLoad", &gLoad()},
-        {"frmPallete", &gPallete()}, {"frmSysPrintList", &gSysPrintList()}, {"frmSysPrintDtl", &gSysPrintDtl()},
-        {"frmProgress", &gProgress()}, {"frmDetail", &gDetail()}};
+    std::vector<std::pair<const char*, Form*>> forms = {{"frmTavo", &gTavo()},
+                                                        {"fSplash", &gSplash()},
+                                                        {"frmVersion", &gVersion()},
+                                                        {"frmSave", &gSave()},
+                                                        {"frmLoad", &gLoad()},
+                                                        {"frmPallete", &gPallete()},
+                                                        {"frmSysPrintList", &gSysPrintList()},
+                                                        {"frmSysPrintDtl", &gSysPrintDtl()},
+                                                        {"frmProgress", &gProgress()},
+                                                        {"frmDetail", &gDetail()}};
     frmSetting setting;
     forms.push_back({"frmSetting", &setting});
     fDlgPrint printDialog;
@@ -61,4 +69,4 @@ TEST_F(ControlNamesTest, EveryWindowNamesEachOfItsControls)
     }
 }
 
-}  // namespace
+}   // namespace

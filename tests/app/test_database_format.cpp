@@ -3,18 +3,18 @@
 // program computes, saves and recalls with them as before.
 #include "tests/app/MainWindowFixture.h"
 
+#include "platform/gui/ImText.h"
 #include "results/frmLoad.h"
 #include "results/frmSave.h"
-#include "platform/gui/ImText.h"
 #include "tests/support/ScriptedMsgBox.h"
-
 
 namespace {
 
 // Every row of the file's tables but the list (which every start empties), in storage order.
 QByteArray rowsDigest(const QString& path)
 {
-    return FileDigest(path, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'パターンリスト' ORDER BY name");
+    return FileDigest(path,
+                      "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'パターンリスト' ORDER BY name");
 }
 
 class OlderFormatTest : public MainWindowTest {
@@ -64,4 +64,4 @@ TEST_F(OlderFormatTest, TheFirstStartGivesOlderFilesThePageSizeWithEveryRowAndTh
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
 }
 
-} // namespace
+}   // namespace

@@ -93,4 +93,4 @@ TEST_F(DetailRoadTest, TheNextOpeningListsThePartsInTheCuttingPositionInForce)
     EXPECT_TRUE(std::ranges::is_sorted(topFirst));
 }
 
-} // namespace
+}   // namespace

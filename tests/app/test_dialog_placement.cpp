@@ -46,9 +46,10 @@ TEST_F(DialogPlacementTest, EveryDialogOfTheMainWindowOpensCentredOverIt)
     }
     QApplication::setActiveWindow(w);
     click(tavo().butTavoPallete);
-    EXPECT_EQ((QStringList{QStringLiteral("frmVersion"), QStringLiteral("frmSysPrintList"), QStringLiteral("frmSetting"),
-                           QStringLiteral("frmSave"), QStringLiteral("frmLoad"), QStringLiteral("frmPallete")}),
-              opened);
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("frmVersion"), QStringLiteral("frmSysPrintList"), QStringLiteral("frmSetting"),
+                     QStringLiteral("frmSave"), QStringLiteral("frmLoad"), QStringLiteral("frmPallete")}),
+        opened);
 }
 
-}  // namespace
+}   // namespace

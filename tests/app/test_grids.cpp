@@ -34,8 +34,8 @@ TEST_F(GridsTest, ANewRowIsNumberedGetsZerosAndTheColourOfItsSwatch)
     EXPECT_EQ(0, stored(QStringLiteral("母材"), QStringLiteral("長さ"), 1).intValue());
     EXPECT_FALSE(stored(QStringLiteral("母材"), QStringLiteral("数"), 1).isNull());
     EXPECT_EQ(swatch(5), uint32_t(colourOf(QStringLiteral("母材"), 1)));   // (128, 0, 0)
-    EXPECT_EQ(0, g->row());                              // the count leaves the new row current
-    EXPECT_EQ(2, g->currentIndex().column());            // Enter moved to 長さ
+    EXPECT_EQ(0, g->row());                                                // the count leaves the new row current
+    EXPECT_EQ(2, g->currentIndex().column());                              // Enter moved to 長さ
     EXPECT_TRUE(tavo().lbutBozaiDelete->isEnabled());
 
     // Clearing a cell of an existing row stores 0.
@@ -84,18 +84,18 @@ protected:
 TEST_F(PartRowsTest, TheEighthToTwelfthPartsTakeThePaleSwatchesAndTheGridStopsAtTwelve)
 {
     TDBGrid* g = tavo().TDBBuzai;
-    EXPECT_EQ(8, g->model()->rowCount());                // 7 rows and the add-new row
+    EXPECT_EQ(8, g->model()->rowCount());   // 7 rows and the add-new row
     clickCell(g, 7, 1);
     type(QStringLiteral("10"));
     key(Qt::Key_Return);
-    EXPECT_EQ(7, g->row());                              // counting left the new row current
+    EXPECT_EQ(7, g->row());   // counting left the new row current
     EXPECT_EQ(8, tavo().BuzaiNoCounter);
     enterRows(g, {{"10", "20", "1"}, {"10", "20", "1"}, {"10", "20", "1"}, {"10", "20", "1"}});
     EXPECT_EQ(12, count(QStringLiteral("部材")));
-    EXPECT_EQ(swatch(3), uint32_t(colourOf(QStringLiteral("部材"), 8)));    // (255, 192, 192)
-    EXPECT_EQ(swatch(15), uint32_t(colourOf(QStringLiteral("部材"), 12)));  // (192, 255, 255)
+    EXPECT_EQ(swatch(3), uint32_t(colourOf(QStringLiteral("部材"), 8)));     // (255, 192, 192)
+    EXPECT_EQ(swatch(15), uint32_t(colourOf(QStringLiteral("部材"), 12)));   // (192, 255, 255)
     EXPECT_FALSE(g->allowAddNew());
-    EXPECT_EQ(12, g->model()->rowCount());               // no row beyond the twelfth
+    EXPECT_EQ(12, g->model()->rowCount());   // no row beyond the twelfth
     EXPECT_EQ(12, tavo().BuzaiNoCounter);
 }
 
@@ -136,21 +136,21 @@ TEST_F(PartRowsTest, TheColourCellButtonAndAltDownOpenThePalette)
     TDBGrid* g = tavo().TDBBuzai;
     PaletteAnswer palette;
     palette.swatch = 13;
-    clickCell(g, 1, 4);                                  // the colour cell becomes current
+    clickCell(g, 1, 4);   // the colour cell becomes current
     const QRect r = g->visualRect(g->model()->index(1, 4));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.right() - 3, r.center().y()));
     EXPECT_EQ(1, palette.openings);
-    QCoreApplication::processEvents();                   // the row buffer is written
+    QCoreApplication::processEvents();   // the row buffer is written
     EXPECT_EQ(swatch(13), uint32_t(colourOf(QStringLiteral("部材"), 2)));
-    EXPECT_TRUE(g->column(4).button());                  // shown again
+    EXPECT_TRUE(g->column(4).button());   // shown again
 
-    palette.swatch = -1;                                 // cancelled: unchanged
+    palette.swatch = -1;   // cancelled: unchanged
     refocus(g);
     key(Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(2, palette.openings);
     QCoreApplication::processEvents();
     EXPECT_EQ(swatch(13), uint32_t(colourOf(QStringLiteral("部材"), 2)));
-    EXPECT_EQ(1, g->row());                              // Alt+Down opened the palette, not the next row
+    EXPECT_EQ(1, g->row());   // Alt+Down opened the palette, not the next row
 
     // A colour chosen on the new row before any size keeps it; black counts as none.
     for (int k : {16, 2}) {
@@ -188,7 +188,7 @@ protected:
 TEST_F(FullStockTest, DeletingARowRenumbersTheRestAndOpensRowAddingAgain)
 {
     TDBGrid* g = tavo().TDBBozai;
-    EXPECT_EQ(5, g->model()->rowCount());                // five rows: no add-new row
+    EXPECT_EQ(5, g->model()->rowCount());   // five rows: no add-new row
     EXPECT_FALSE(g->allowAddNew());
     clickCell(g, 1, 1);
     click(tavo().lbutBozaiDelete);
@@ -208,4 +208,4 @@ TEST_F(FullStockTest, DeletingARowRenumbersTheRestAndOpensRowAddingAgain)
     EXPECT_EQ(3, count(QStringLiteral("母材")));
 }
 
-}  // namespace
+}   // namespace

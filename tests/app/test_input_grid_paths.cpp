@@ -17,9 +17,11 @@ protected:
     {
         const QString key = table == QStringLiteral("母材") ? QStringLiteral("母材番号") : QStringLiteral("部材番号");
         QList<QList<int>> r;
-        Recordset rs = gDao().OpenRecordset(QStringLiteral("SELECT %1, 幅, 長さ, 数 FROM %2 ORDER BY %1").arg(key, table));
+        Recordset rs =
+            gDao().OpenRecordset(QStringLiteral("SELECT %1, 幅, 長さ, 数 FROM %2 ORDER BY %1").arg(key, table));
         for (; !rs.eof(); rs.moveNext())
-            r << QList<int>{rs.field(0).intValue(), rs.field(1).intValue(), rs.field(2).intValue(), rs.field(3).intValue()};
+            r << QList<int>{rs.field(0).intValue(), rs.field(1).intValue(), rs.field(2).intValue(),
+                            rs.field(3).intValue()};
         return r;
     }
     QList<QList<int>> stock() { return rows(QStringLiteral("母材")); }
@@ -54,7 +56,7 @@ TEST_F(TwelvePartsTest, AMiddleRowDeletedAndARowAddedCloseTheNumbersAndReachTheL
     clickCell(g, 2, 2);
     click(tavo().lbutBuzaiDelete);
     EXPECT_EQ(11, tavo().BuzaiNoCounter);
-    EXPECT_EQ(12, g->model()->rowCount());               // 11 rows and the add-new row
+    EXPECT_EQ(12, g->model()->rowCount());   // 11 rows and the add-new row
     enterRows(g, {{"999", "500", "1"}});
     const QList<QList<int>> parts = rows(QStringLiteral("部材"));
     ASSERT_EQ(12, parts.size());
@@ -63,10 +65,11 @@ TEST_F(TwelvePartsTest, AMiddleRowDeletedAndARowAddedCloseTheNumbersAndReachTheL
         numbers << p[0], widths << p[1];
     EXPECT_EQ((QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), numbers);
     EXPECT_EQ((QList<int>{10, 20, 40, 50, 60, 70, 80, 90, 100, 110, 120, 999}), widths);
-    EXPECT_EQ(frmPallete::kSwatchColors[15],
-              uint32_t(lookup(QStringLiteral("部材"), QStringLiteral("色値"), QStringLiteral("部材番号=12")).intValue()));
+    EXPECT_EQ(
+        frmPallete::kSwatchColors[15],
+        uint32_t(lookup(QStringLiteral("部材"), QStringLiteral("色値"), QStringLiteral("部材番号=12")).intValue()));
     EXPECT_FALSE(g->allowAddNew());
-    EXPECT_EQ(12, g->model()->rowCount());               // no row beyond the twelfth
+    EXPECT_EQ(12, g->model()->rowCount());   // no row beyond the twelfth
 }
 
 TEST_F(InputGridPathsTest, LettersOversizedNumbersAndEscLeaveOnlyWholeNumbersUpTo9999)
@@ -97,8 +100,9 @@ TEST_F(InputGridPathsTest, LettersOversizedNumbersAndEscLeaveOnlyWholeNumbersUpT
     type(QStringLiteral("800"));
     key(Qt::Key_Return);
     EXPECT_EQ((QList<QList<int>>{{1, 7, 1000, 2}, {2, 0, 800, 0}}), stock());
-    EXPECT_EQ(frmPallete::kSwatchColors[8],
-              uint32_t(lookup(QStringLiteral("母材"), QStringLiteral("色値"), QStringLiteral("母材番号=2")).intValue()));
+    EXPECT_EQ(
+        frmPallete::kSwatchColors[8],
+        uint32_t(lookup(QStringLiteral("母材"), QStringLiteral("色値"), QStringLiteral("母材番号=2")).intValue()));
 }
 
 TEST_F(InputGridPathsTest, ShiftEnterMovesBackAndTheColourCellHasASolidBorder)
@@ -113,7 +117,7 @@ TEST_F(InputGridPathsTest, ShiftEnterMovesBackAndTheColourCellHasASolidBorder)
     key(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(3, g->col());
     EXPECT_EQ(dbgFloatingEditor, g->marqueeStyle());
-    type(QStringLiteral("5"));                           // Shift+Enter out of an editor goes back too
+    type(QStringLiteral("5"));   // Shift+Enter out of an editor goes back too
     key(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(2, g->col());
     EXPECT_EQ(5, stock().value(0).value(3));
@@ -190,4 +194,4 @@ TEST_F(InputGridPathsTest, AComputationWithAnEmptyStockRowInTheMiddleStopsOnThat
     EXPECT_EQ(0, count(QStringLiteral("パターン")));
 }
 
-}  // namespace
+}   // namespace

@@ -59,7 +59,8 @@ TEST_F(GridTabTest, TabAndShiftTabLeaveBothGridsForTheNeighboursInTheTabOrder)
         {"TDBBuzai", Qt::Key_Backtab, Qt::ShiftModifier, "lbutBozaiDelete"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.grid) + " key " + std::to_string(c.key) + " modifiers " + std::to_string(int(c.modifiers)));
+        SCOPED_TRACE(std::string(c.grid) + " key " + std::to_string(c.key) + " modifiers " +
+                     std::to_string(int(c.modifiers)));
         auto* g = w->findChild<TDBGrid*>(QString::fromLatin1(c.grid));
         clickCell(g, 0, 2);
         ASSERT_EQ(g, focused());
@@ -71,7 +72,7 @@ TEST_F(GridTabTest, TabAndShiftTabLeaveBothGridsForTheNeighboursInTheTabOrder)
 TEST_F(GridTabTest, TabInACellBeingTypedStoresTheValueAndLeavesTheGrid)
 {
     clickCell(tavo().TDBBuzai, 0, 1);
-    type(QStringLiteral("250"));                         // the cell editor is open
+    type(QStringLiteral("250"));   // the cell editor is open
     key(Qt::Key_Tab);
     EXPECT_EQ("butProhibition", focusedName());
     EXPECT_EQ(250, lookup(QStringLiteral("部材"), QStringLiteral("幅"), QStringLiteral("部材番号=1")).intValue());
@@ -202,12 +203,12 @@ TEST_F(KeyboardTest, AJobIsEnteredComputedOpenedSavedAndClosedWithTheKeyboardAlo
     // The stock grid has the focus from the start; Enter moves from cell to cell and on to the
     // next row.
     ASSERT_EQ(tavo().TDBBozai, focused());
-    key(Qt::Key_Return);                                 // from the number to 幅
+    key(Qt::Key_Return);   // from the number to 幅
     for (const char* cell : {"900", "1800", "2"}) {
         type(QString::fromLatin1(cell));
         key(Qt::Key_Return);
     }
-    key(Qt::Key_Tab);                                    // the kerf width
+    key(Qt::Key_Tab);   // the kerf width
     ASSERT_EQ(tavo().numKirisiroWidth, focused());
     type(QStringLiteral("5"));
     keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab});   // colour, "…", 行削除, the part grid
@@ -239,7 +240,7 @@ TEST_F(KeyboardTest, AJobIsEnteredComputedOpenedSavedAndClosedWithTheKeyboardAlo
     key(Qt::Key_Return);
     EXPECT_TRUE(gDetail().isVisible());
     gDetail().unload();
-    QApplication::setActiveWindow(w);                    // the window system gives the focus back
+    QApplication::setActiveWindow(w);   // the window system gives the focus back
 
     keys({Qt::Key_Backtab, Qt::Key_Backtab});   // 読　込, 保　存
     ASSERT_EQ(tavo().lbutSave, focused());
@@ -248,7 +249,7 @@ TEST_F(KeyboardTest, AJobIsEnteredComputedOpenedSavedAndClosedWithTheKeyboardAlo
             auto& save = static_cast<frmSave&>(f);
             ASSERT_EQ(save.txtHozonName, save.activeControl());
             type(QStringLiteral("Keys"));
-            keys({Qt::Key_Return, Qt::Key_Return});      // on to 保存, which Enter presses
+            keys({Qt::Key_Return, Qt::Key_Return});   // on to 保存, which Enter presses
         });
         key(Qt::Key_Return);
     }
@@ -263,4 +264,4 @@ TEST_F(KeyboardTest, AJobIsEnteredComputedOpenedSavedAndClosedWithTheKeyboardAlo
     EXPECT_FALSE(gTavo().isLoaded());
 }
 
-}  // namespace
+}   // namespace

@@ -62,9 +62,9 @@ TEST_F(MainWindowTest, TheDefaultSizeShowsTwelvePartRowsTheKerfPanelAndUnclipped
     EXPECT_FALSE(t.lbutSave->isEnabled());
     EXPECT_FALSE(t.lbutBozaiDelete->isEnabled());   // no rows yet
     EXPECT_FALSE(t.butProhibition->isEnabled());
-    EXPECT_EQ(3, t.numKirisiroWidth->value());       // 設定 is empty: the design values
+    EXPECT_EQ(3, t.numKirisiroWidth->value());   // 設定 is empty: the design values
     EXPECT_EQ(0u, BackColor(t.txtKirisiroColor));
-    EXPECT_EQ(0x2020E0u, t.lbutClose->lineColor());  // the role colours of the shipped registry
+    EXPECT_EQ(0x2020E0u, t.lbutClose->lineColor());   // the role colours of the shipped registry
     EXPECT_EQ(0x1080F0u, t.lbutCompute->lineColor());
     SaveScreenshot(w, QStringLiteral("main_window_empty"));
 }
@@ -97,10 +97,10 @@ TEST_F(MainWindowTest, ARefusedCloseOfAnotherWindowLeavesTheMainWindowWhole)
     gEngine().StockTbl.assign(3, StockRec());
     EXPECT_FALSE(tavo().unload());
     EXPECT_TRUE(tavo().isVisible());
-    EXPECT_EQ(3u, gEngine().StockTbl.size());          // nothing released
+    EXPECT_EQ(3u, gEngine().StockTbl.size());   // nothing released
     EXPECT_TRUE(tavo().patternList());
-    EXPECT_EQ(1, count(QStringLiteral("設定")));       // but 設定 was written first
-    ScriptedMsgBox boxes;                               // the window still works
+    EXPECT_EQ(1, count(QStringLiteral("設定")));   // but 設定 was written first
+    ScriptedMsgBox boxes;                          // the window still works
     boxes.expect(QStringLiteral("入力エラー"), vbOK, QStringLiteral("母材が入力されていません。"));
     click(tavo().lbutCompute);
 
@@ -191,7 +191,7 @@ TEST_F(RotateAllTest, PressedTwiceForbidsThenAllowsEveryRotation)
     click(tavo().butProhibition);
     EXPECT_EQ((QList<int>{-1, -1, -1}), rotations());
     EXPECT_EQ(QStringLiteral("回転禁止"), tavo().butProhibition->text());
-    EXPECT_EQ(1, tavo().TDBBuzai->row());               // the current row stays
+    EXPECT_EQ(1, tavo().TDBBuzai->row());   // the current row stays
 }
 
 TEST_F(MainWindowTest, TheKerfColourComesFromThePaletteByButtonOrAltDown)
@@ -199,13 +199,13 @@ TEST_F(MainWindowTest, TheKerfColourComesFromThePaletteByButtonOrAltDown)
     PaletteAnswer palette;
     palette.swatch = 19;
     tavo().txtKirisiroColor->setFocus();
-    key(Qt::Key_Down);                                   // Down alone moves on
+    key(Qt::Key_Down);   // Down alone moves on
     EXPECT_EQ(0, palette.openings);
     tavo().txtKirisiroColor->setFocus();
     key(Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(1, palette.openings);
     EXPECT_EQ(frmPallete::kSwatchColors[19], BackColor(tavo().txtKirisiroColor));
-    palette.swatch = -1;                                 // cancelled: unchanged
+    palette.swatch = -1;   // cancelled: unchanged
     click(tavo().butTavoPallete);
     EXPECT_EQ(2, palette.openings);
     EXPECT_EQ(frmPallete::kSwatchColors[19], BackColor(tavo().txtKirisiroColor));
@@ -239,7 +239,8 @@ TEST_F(HandOverTest, ARowOfTheListIsHandedOverAndAnEmptyListGivesTheMessage)
 {
     {
         ScriptedMsgBox boxes;
-        boxes.expect(QStringLiteral("lbutDetail_Click"), vbOK, QStringLiteral("リスト情報の取得中にエラーが発生しました。"));
+        boxes.expect(QStringLiteral("lbutDetail_Click"), vbOK,
+                     QStringLiteral("リスト情報の取得中にエラーが発生しました。"));
         QTest::mouseDClick(tavo().TDBList->viewport(), Qt::LeftButton);   // the empty list
         ASSERT_EQ(1u, boxes.shown().size());
         EXPECT_EQ(vbOKOnly, boxes.shown()[0].style);
@@ -253,7 +254,8 @@ TEST_F(HandOverTest, ARowOfTheListIsHandedOverAndAnEmptyListGivesTheMessage)
     click(tavo().lbutDetail);
     EXPECT_TRUE(gSelection().valid());
     EXPECT_EQ(1, gSelection().listNo);
-    EXPECT_EQ(lookup(QStringLiteral("パターンリスト"), QStringLiteral("パターン番号"), QStringLiteral("リスト番号=1")).intValue(),
+    EXPECT_EQ(lookup(QStringLiteral("パターンリスト"), QStringLiteral("パターン番号"), QStringLiteral("リスト番号=1"))
+                  .intValue(),
               gSelection().patternNo);
     EXPECT_EQ(1, gSelection().sheet);
 }
@@ -266,14 +268,16 @@ TEST_F(HandOverTest, AfterARecallTheWindowShowsTheRecalledInputAndListsItsPatter
     for (auto [previous, columns] : {std::pair{5, 5}, std::pair{9, 7}}) {
         // What the recall dialog leaves in the working tables.
         gDao().Execute(QStringLiteral("DELETE FROM 母材"), dbFailOnError);
-        gDao().Execute(QStringLiteral("INSERT INTO 母材 (母材番号,幅,長さ,数,色値) VALUES (1,900,1800,1,1),(2,900,1800,0,2)"),
-                       dbFailOnError);
+        gDao().Execute(
+            QStringLiteral("INSERT INTO 母材 (母材番号,幅,長さ,数,色値) VALUES (1,900,1800,1,1),(2,900,1800,0,2)"),
+            dbFailOnError);
         gDao().Execute(QStringLiteral("INSERT INTO 設定 (ライン,ライン幅) VALUES (255,11)"), dbFailOnError);
         // The recalled settings show more sheets than were shown before the recall.
         gDao().Execute(QStringLiteral("UPDATE システム設定 SET スリット線=1, 表示母材=10"), dbFailOnError);
-        gDao().Execute(QStringLiteral("INSERT INTO パターン母材 (パターン番号,連番,母材番号,枝番,使用面積) VALUES (%1,7,2,1,100)")
-                           .arg(pattern),
-                       dbFailOnError);
+        gDao().Execute(
+            QStringLiteral("INSERT INTO パターン母材 (パターン番号,連番,母材番号,枝番,使用面積) VALUES (%1,7,2,1,100)")
+                .arg(pattern),
+            dbFailOnError);
         EXPECT_TRUE(tavo().ReloadAfterRecall(int16_t(previous)));
         EXPECT_EQ(columns, gEngine().ListSheetColumns) << previous;
         EXPECT_EQ(3 + columns, tavo().TDBList->columnCount()) << previous;
@@ -286,4 +290,4 @@ TEST_F(HandOverTest, AfterARecallTheWindowShowsTheRecalledInputAndListsItsPatter
     }
 }
 
-}  // namespace
+}   // namespace

@@ -25,4 +25,4 @@ TEST_F(NoSheetColumnsTest, TheListShowsItsTextColumnAlone)
     EXPECT_TRUE(fx_.errLog().isEmpty()) << fx_.errLog().toStdString();
 }
 
-} // namespace
+}   // namespace

@@ -12,15 +12,16 @@
 
 namespace {
 
-const QString kDropIndexes = QStringLiteral(
-    "DROP INDEX パターン_番号; DROP INDEX パターン母材_番号; DROP INDEX パターン部材_番号;");
+const QString kDropIndexes =
+    QStringLiteral("DROP INDEX パターン_番号; DROP INDEX パターン母材_番号; DROP INDEX パターン部材_番号;");
 
 // The definitions of the pattern tables' indexes in the working database, by name.
 QStringList patternIndexes()
 {
     QStringList indexes;
-    Recordset rs = gDao().OpenRecordset(QStringLiteral(
-        "SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND tbl_name IN ('パターン', 'パターン母材', 'パターン部材') ORDER BY name"));
+    Recordset rs =
+        gDao().OpenRecordset(QStringLiteral("SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND "
+                                            "tbl_name IN ('パターン', 'パターン母材', 'パターン部材') ORDER BY name"));
     for (; !rs.eof(); rs.moveNext())
         indexes << rs.field(0).stringValue();
     return indexes;
@@ -37,10 +38,12 @@ using PatternIndexStartTest = ProgramTest;
 TEST_F(PatternIndexStartTest, TheStartBuildsTheIndexesAKilledComputationDropped)
 {
     // What the killed computation's first batch committed: its rows, without the indexes.
-    ExecOnFile(fx_.workingPath(), kDropIndexes + QStringLiteral(
-        "INSERT INTO パターン (パターン番号,パターン種別,優先順位,部材切取数) VALUES (1,'a','001,',1);"
-        "INSERT INTO パターン母材 (パターン番号,連番,母材番号,使用面積) VALUES (1,1,1,100);"
-        "INSERT INTO パターン部材 (パターン番号,連番,部材番号,母材番号) VALUES (1,1,1,1);"));
+    ExecOnFile(fx_.workingPath(),
+               kDropIndexes +
+                   QStringLiteral(
+                       "INSERT INTO パターン (パターン番号,パターン種別,優先順位,部材切取数) VALUES (1,'a','001,',1);"
+                       "INSERT INTO パターン母材 (パターン番号,連番,母材番号,使用面積) VALUES (1,1,1,100);"
+                       "INSERT INTO パターン部材 (パターン番号,連番,部材番号,母材番号) VALUES (1,1,1,1);"));
     ScriptedMsgBox none;
     ASSERT_EQ(StartResult::Runs, Main());
     EXPECT_EQ(kSchemaIndexes, patternIndexes());
@@ -123,4 +126,4 @@ TEST_F(PatternIndexRoadTest, ARebuildThatFailsIsLoggedUnderItsOwnStepAndTheWindo
         << lines[0].toStdString();
 }
 
-} // namespace
+}   // namespace

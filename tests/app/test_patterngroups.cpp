@@ -22,13 +22,13 @@ struct Case {
     std::vector<QStringList> rows;
 };
 
-}  // namespace
+}   // namespace
 
 TEST(PatternGroups, TheSameGroupsInTheSameOrderWithTheSameValuesAsTheGroupingQuery)
 {
     DbFixture db;
-    const QString longKey = QLatin1Char('\'') + repeated("012,99.5-", 28) + QStringLiteral("012'");   // 255 characters
-    const QString tooLong = QLatin1Char('\'') + repeated("012,99.5-", 28) + QStringLiteral("0123'");  // 256
+    const QString longKey = QLatin1Char('\'') + repeated("012,99.5-", 28) + QStringLiteral("012'");    // 255 characters
+    const QString tooLong = QLatin1Char('\'') + repeated("012,99.5-", 28) + QStringLiteral("0123'");   // 256
     const Case cases[] = {
         // As the engine writes them.
         {"keys of every length and character",
@@ -68,8 +68,8 @@ TEST(PatternGroups, TheSameGroupsInTheSameOrderWithTheSameValuesAsTheGroupingQue
           {"2000000000", "'A'", "2147483647", "'1,'", "4", "32767"}}},
         // Of other forms.
         {"a null key and an empty one", {{"1", "'A'", "1", "''", "1", "1"}, {"2", "'A'", "1", "NULL", "2", "1"}}},
-        {"a key with a letter", {{"1", "'A'", "1", "'9'", "1", "1"}, {"2", "'B'", "1", "'A'", "2", "1"},
-                                 {"3", "'C'", "1", "'10'", "3", "1"}}},
+        {"a key with a letter",
+         {{"1", "'A'", "1", "'9'", "1", "1"}, {"2", "'B'", "1", "'A'", "2", "1"}, {"3", "'C'", "1", "'10'", "3", "1"}}},
         {"a key of 256 characters", {{"1", "'A'", "1", tooLong, "1", "1"}, {"2", "'A'", "1", longKey, "2", "1"}}},
         {"a fraction of pieces", {{"1", "'A'", "2", "'1,'", "1", "1"}, {"2", "'A'", "2.5", "'1,'", "2", "1"}}},
         {"a text of pieces", {{"1", "'A'", "'x'", "'1,'", "1", "1"}, {"2", "'A'", "3", "'1,'", "2", "1"}}},
@@ -87,10 +87,13 @@ TEST(PatternGroups, TheSameGroupsInTheSameOrderWithTheSameValuesAsTheGroupingQue
     for (const Case& c : cases) {
         ASSERT_GE(gDao().Execute(QStringLiteral("DELETE FROM パターン"), dbFailOnError), 0);
         for (const QStringList& r : c.rows)
-            ASSERT_GE(gDao().Execute(QStringLiteral("INSERT INTO パターン (パターン番号,パターン種別,部材切取数,優先順位,平均使用率,"
-                                                    "母材使用数) VALUES (") + r.join(QLatin1Char(',')) + QLatin1Char(')'),
-                                     dbFailOnError),
-                      0)
+            ASSERT_GE(
+                gDao().Execute(
+                    QStringLiteral("INSERT INTO パターン (パターン番号,パターン種別,部材切取数,優先順位,平均使用率,"
+                                   "母材使用数) VALUES (") +
+                        r.join(QLatin1Char(',')) + QLatin1Char(')'),
+                    dbFailOnError),
+                0)
                 << c.name;
         const std::vector<PatternGroup> expected = ReadPatternGroupsByQuery(), groups = ReadPatternGroups();
         ASSERT_EQ(groups.size(), expected.size()) << c.name;

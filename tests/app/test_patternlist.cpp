@@ -13,7 +13,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-}  // namespace
+}   // namespace
 
 TEST(PatternListText, DataTextReadsNumberSheetsAndRate)
 {
@@ -24,11 +24,9 @@ TEST(PatternListText, DataTextReadsNumberSheetsAndRate)
         const char* text;
     };
     const Case cases[] = {
-        {1, 3, 85.254, "No.0001\r\n\r\n3枚\r\n\r\n85.25%"},
-        {12, 1, 100, "No.0012\r\n\r\n1枚\r\n\r\n100.00%"},
+        {1, 3, 85.254, "No.0001\r\n\r\n3枚\r\n\r\n85.25%"},      {12, 1, 100, "No.0012\r\n\r\n1枚\r\n\r\n100.00%"},
         {10000, 10, 2.675, "No.10000\r\n\r\n10枚\r\n\r\n2.68%"},   // halves of the decimal value go up
-        {12345, 2, 0.125, "No.12345\r\n\r\n2枚\r\n\r\n0.13%"},
-        {7, 0, 0, "No.0007\r\n\r\n0枚\r\n\r\n0.00%"},
+        {12345, 2, 0.125, "No.12345\r\n\r\n2枚\r\n\r\n0.13%"},   {7, 0, 0, "No.0007\r\n\r\n0枚\r\n\r\n0.00%"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ListDataText(c.n, c.sheets, c.rate), QString::fromUtf8(c.text)) << c.n;
@@ -37,10 +35,10 @@ TEST(PatternListText, DataTextReadsNumberSheetsAndRate)
 TEST_F(PatternListTest, GroupsCollapseEqualLayoutsAndRankByPiecesThenKeyAsTextThenNumber)
 {
     pattern(1, QStringLiteral("A"), 10, QStringLiteral("002,050.00,"), 2, 80);
-    pattern(2, QStringLiteral("A"), 10, QStringLiteral("002,050.00,"), 2, 80);    // the same as 1
-    pattern(3, QStringLiteral("B"), 10, QStringLiteral("002,040.00,"), 2, 81);    // a smaller key
-    pattern(4, QStringLiteral("A"), 9, QStringLiteral("001,010.00,"), 1, 99);     // fewer pieces
-    pattern(5, QStringLiteral("C"), 10, QStringLiteral("002,050.00,"), 2, 82);    // another layout, same key
+    pattern(2, QStringLiteral("A"), 10, QStringLiteral("002,050.00,"), 2, 80);   // the same as 1
+    pattern(3, QStringLiteral("B"), 10, QStringLiteral("002,040.00,"), 2, 81);   // a smaller key
+    pattern(4, QStringLiteral("A"), 9, QStringLiteral("001,010.00,"), 1, 99);    // fewer pieces
+    pattern(5, QStringLiteral("C"), 10, QStringLiteral("002,050.00,"), 2, 82);   // another layout, same key
     pattern(6, QStringLiteral("D"), 10, QStringLiteral("002,999.00,"), 2, 83);
     pattern(7, QStringLiteral("E"), 10, QStringLiteral("002,1045.00,"), 2, 84);   // text: before 999
     pattern(8, QStringLiteral("A"), 10, QStringLiteral("003,050.00,"), 3, 85);    // same layout, other key
@@ -67,26 +65,29 @@ TEST_F(PatternListTest, GroupsInMemoryEqualTheGroupingQuery)
 {
     std::mt19937 random(7);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    const QStringList values = {QStringLiteral("NULL"), QStringLiteral("'1'"), QStringLiteral("'b'"), QStringLiteral("2.5"),
-                                QStringLiteral("'ｱ'"), QStringLiteral("'𠀋'"), QStringLiteral("'\uE000'")};
+    const QStringList values = {QStringLiteral("NULL"),    QStringLiteral("'1'"), QStringLiteral("'b'"),
+                                QStringLiteral("2.5"),     QStringLiteral("'ｱ'"), QStringLiteral("'𠀋'"),
+                                QStringLiteral("'\uE000'")};
     for (int round = 0; round < 40; ++round) {
         exec(QStringLiteral("DELETE FROM パターン"));
         const int rows = 1 + pick(30);
         const bool asStored = round % 2 == 0;   // numbered 1, 2, 3, ... as the engine stores them
         for (int r = 0; r < rows; ++r) {
             auto some = [&](const QString& usual) { return pick(8) == 0 ? values[pick(int(values.size()))] : usual; };
-            exec(QStringLiteral("INSERT INTO パターン (パターン番号,パターン種別,部材切取数,優先順位,平均使用率,母材使用数) "
-                                "VALUES (%1,%2,%3,%4,%5,%6)")
+            exec(QStringLiteral(
+                     "INSERT INTO パターン (パターン番号,パターン種別,部材切取数,優先順位,平均使用率,母材使用数) "
+                     "VALUES (%1,%2,%3,%4,%5,%6)")
                      .arg(asStored ? QString::number(r + 1) : some(QString::number(1 + pick(rows))),
-                          some(QStringLiteral("'S%1'").arg(pick(4))),
-                          some(QString::number(pick(3))), some(QStringLiteral("'%1'").arg(pick(3) * 7, 3, 10, QLatin1Char('0'))),
+                          some(QStringLiteral("'S%1'").arg(pick(4))), some(QString::number(pick(3))),
+                          some(QStringLiteral("'%1'").arg(pick(3) * 7, 3, 10, QLatin1Char('0'))),
                           some(QString::number(pick(100))), some(QString::number(1 + pick(4)))));
         }
         std::vector<int32_t> expected;
         Statement query = gDao().Prepare(QStringLiteral(
             "SELECT MIN(ptn.パターン番号) FROM パターン AS ptn GROUP BY ptn.パターン種別,ptn.部材切取数,ptn.優先順位"
             " ORDER BY ptn.部材切取数 DESC,ptn.優先順位,MIN(ptn.パターン番号)"));
-        Statement lookup = gDao().Prepare(QStringLiteral("SELECT 平均使用率,部材切取数,母材使用数 FROM パターン WHERE パターン番号=?1"));
+        Statement lookup = gDao().Prepare(
+            QStringLiteral("SELECT 平均使用率,部材切取数,母材使用数 FROM パターン WHERE パターン番号=?1"));
         std::vector<PatternGroup> groups = ReadPatternGroups();
         size_t i = 0;
         for (; query.step(); ++i) {
@@ -152,7 +153,8 @@ TEST_F(PatternListTest, NoPatternsGiveAnEmptyGridWithItsColumns)
     engine_.ListSheetColumns = 2;
     ASSERT_TRUE(list_->Build());
     EXPECT_EQ(grid().rowCount(), 0);
-    EXPECT_EQ(captions(), (QStringList{QString(), QString(), QString(), QStringLiteral("1 - 1"), QStringLiteral("1 - 2")}));
+    EXPECT_EQ(captions(),
+              (QStringList{QString(), QString(), QString(), QStringLiteral("1 - 1"), QStringLiteral("1 - 2")}));
     EXPECT_EQ(dbtrans::depth(), 0);
 }
 
@@ -165,7 +167,7 @@ TEST_F(PatternListTest, ColumnsAreTwoHiddenFieldsTheTextAndOneColumnPerSheetOfTh
     };
     const std::vector<Case> cases = {
         {{{300, 200, 2, 0}, {200, 100, 1, 0}}, 5, {"1 - 1", "1 - 2", "2 - 1"}},   // the stock runs out
-        {{{300, 200, 0, 0}}, 4, {"1 - 1", "1 - 2", "1 - 3", "1 - 4"}},           // 数 0 goes on
+        {{{300, 200, 0, 0}}, 4, {"1 - 1", "1 - 2", "1 - 3", "1 - 4"}},            // 数 0 goes on
         {{{300, 200, 1, 0}, {200, 100, 0, 0}}, 3, {"1 - 1", "2 - 1", "2 - 2"}},
         {{{300, 200, 5, 0}}, 1, {"1 - 1"}},
     };
@@ -216,13 +218,13 @@ TEST_F(PatternListTest, StartScaleFromTheDisplaySizeWithItsClamps)
         int rowHeight, columnWidth;
     };
     const Case cases[] = {
-        {30, 30, 0, 0, 2.0, 70, 70},           // 60 / 30
-        {300, 200, 1, 0, 0.5, 110, 160},       // 100 / 200: 150 x 100 is within the area
-        {300, 200, 2, 0, 1.0, 210, 310},       // √60000 / 200 = 1.22 is too large: √(60000 / 60000)
+        {30, 30, 0, 0, 2.0, 70, 70},       // 60 / 30
+        {300, 200, 1, 0, 0.5, 110, 160},   // 100 / 200: 150 x 100 is within the area
+        {300, 200, 2, 0, 1.0, 210, 310},   // √60000 / 200 = 1.22 is too large: √(60000 / 60000)
         {200, 200, 2, 0, std::sqrt(60000.0) / 200, 255, 255},   // a square sheet fills the area
-        {300, 200, 7, 1.0, 1.0, 210, 310},     // another size keeps the scale: exactly the area passes
-        {300, 200, 7, 0.1, 0.3, 70, 100},      // below the minimum: 60 / 200
-        {10, 10, 2, 0, std::sqrt(600.0), 255, 255},   // the maximum wins over the minimum
+        {300, 200, 7, 1.0, 1.0, 210, 310},                      // another size keeps the scale: exactly the area passes
+        {300, 200, 7, 0.1, 0.3, 70, 100},                       // below the minimum: 60 / 200
+        {10, 10, 2, 0, std::sqrt(600.0), 255, 255},             // the maximum wins over the minimum
     };
     pattern(1, QStringLiteral("A"), 10, QStringLiteral("001,"), 1, 50);
     for (const Case& c : cases) {

@@ -23,7 +23,7 @@ QJsonObject scenario()
 
 int64_t whole(const QJsonValue& v) { return v.isBool() ? (v.toBool() ? -1 : 0) : int64_t(v.toDouble()); }
 
-}  // namespace
+}   // namespace
 
 class PatternListB1 : public ::testing::Test {
 protected:
@@ -39,14 +39,23 @@ protected:
         for (const QJsonValue& r : s.value(QStringLiteral("stock")).toArray()) {
             const QJsonArray a = r.toArray();
             dao.Execute(QStringLiteral("INSERT INTO 母材 (母材番号,長さ,幅,数,色値) VALUES (%1,%2,%3,%4,%5)")
-                            .arg(++no).arg(whole(a[0])).arg(whole(a[1])).arg(whole(a[2])).arg(whole(a[3])),
+                            .arg(++no)
+                            .arg(whole(a[0]))
+                            .arg(whole(a[1]))
+                            .arg(whole(a[2]))
+                            .arg(whole(a[3])),
                         dbFailOnError);
         }
         no = 0;
         for (const QJsonValue& r : s.value(QStringLiteral("parts")).toArray()) {
             const QJsonArray a = r.toArray();
             dao.Execute(QStringLiteral("INSERT INTO 部材 (部材番号,長さ,幅,数,色値,回転) VALUES (%1,%2,%3,%4,%5,%6)")
-                            .arg(++no).arg(whole(a[0])).arg(whole(a[1])).arg(whole(a[2])).arg(whole(a[3])).arg(whole(a[4])),
+                            .arg(++no)
+                            .arg(whole(a[0]))
+                            .arg(whole(a[1]))
+                            .arg(whole(a[2]))
+                            .arg(whole(a[3]))
+                            .arg(whole(a[4])),
                         dbFailOnError);
         }
         const QJsonArray kerf = s.value(QStringLiteral("kerf")).toArray();
@@ -115,7 +124,8 @@ TEST_F(PatternListB1, ListsEveryDistinctLayoutAndScrollsReadingEachThumbnailOnce
     Render(window_->window());
 
     // Every distinct layout is listed; the grid shows the first 表示リスト of them.
-    const int distinct = gDao().Lookup(QStringLiteral("パターンリスト"), QStringLiteral("COUNT(*)"), QString()).intValue();
+    const int distinct =
+        gDao().Lookup(QStringLiteral("パターンリスト"), QStringLiteral("COUNT(*)"), QString()).intValue();
     EXPECT_EQ(distinct, int(list_->PatternGroups().size()));
     EXPECT_GT(distinct, 100);
     EXPECT_EQ(grid().rowCount(), 100);

@@ -102,26 +102,47 @@ protected:
     void pattern(int no, const QString& signature, int cut, const QString& key, int sheets, double rate,
                  const std::vector<int>& usedAreas = {})
     {
-        exec(QStringLiteral("INSERT INTO パターン (パターン番号,パターン種別,優先順位,母材使用数,部材切取数,平均使用率) VALUES (%1,'%2',%3,%4,%5,%6)")
-                 .arg(no).arg(signature).arg(key.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + key + QLatin1Char('\''))
-                 .arg(sheets).arg(cut).arg(rate, 0, 'g', 17));
+        exec(
+            QStringLiteral("INSERT INTO パターン (パターン番号,パターン種別,優先順位,母材使用数,部材切取数,平均使用率) "
+                           "VALUES (%1,'%2',%3,%4,%5,%6)")
+                .arg(no)
+                .arg(signature)
+                .arg(key.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + key + QLatin1Char('\''))
+                .arg(sheets)
+                .arg(cut)
+                .arg(rate, 0, 'g', 17));
         const std::vector<int> areas = usedAreas.empty() ? std::vector<int>(size_t(sheets), 100) : usedAreas;
         for (size_t k = 0; k < areas.size(); ++k)
-            exec(QStringLiteral("INSERT INTO パターン母材 (パターン番号,連番,母材番号,枝番,使用面積) VALUES (%1,%2,1,%3,%4)")
-                     .arg(no).arg(k + 1).arg(k + 1).arg(areas[k]));
+            exec(QStringLiteral(
+                     "INSERT INTO パターン母材 (パターン番号,連番,母材番号,枝番,使用面積) VALUES (%1,%2,1,%3,%4)")
+                     .arg(no)
+                     .arg(k + 1)
+                     .arg(k + 1)
+                     .arg(areas[k]));
     }
-    void piece(int no, int sheet, int part, int x0, int y0, int x1, int y1, int32_t color, int stock = 1, int branch = 0)
+    void piece(int no, int sheet, int part, int x0, int y0, int x1, int y1, int32_t color, int stock = 1,
+               int branch = 0)
     {
-        exec(QStringLiteral("INSERT INTO パターン部材 (パターン番号,連番,部材番号,母材番号,枝番,開始横,開始縦,終了横,終了縦,色) "
-                            "VALUES (%1,%2,%3,%4,%5,%6,%7,%8,%9,%10)")
-                 .arg(no).arg(sheet).arg(part).arg(stock).arg(branch ? branch : sheet).arg(x0).arg(y0).arg(x1).arg(y1)
+        exec(QStringLiteral(
+                 "INSERT INTO パターン部材 (パターン番号,連番,部材番号,母材番号,枝番,開始横,開始縦,終了横,終了縦,色) "
+                 "VALUES (%1,%2,%3,%4,%5,%6,%7,%8,%9,%10)")
+                 .arg(no)
+                 .arg(sheet)
+                 .arg(part)
+                 .arg(stock)
+                 .arg(branch ? branch : sheet)
+                 .arg(x0)
+                 .arg(y0)
+                 .arg(x1)
+                 .arg(y1)
                  .arg(color));
     }
     // The rows of パターンリスト in リスト番号 order: パターン番号 of each.
     std::vector<int> listed()
     {
         std::vector<int> out;
-        Recordset rs = gDao().OpenRecordset(QStringLiteral("SELECT パターン番号 FROM パターンリスト ORDER BY リスト番号"));
+        Recordset rs =
+            gDao().OpenRecordset(QStringLiteral("SELECT パターン番号 FROM パターンリスト ORDER BY リスト番号"));
         for (; !rs.eof(); rs.moveNext())
             out.push_back(rs.field(0).intValue());
         return out;

@@ -31,7 +31,7 @@ TEST_F(PrintRoadTest, TheWindowPrintsWhileItsOtherCommandsAndItsCloseWait)
     ModalScript modal;
     modal.on(QStringLiteral("fDlgPrint"), [&](Form& f) {
         busyWhilePrinting = tavo().Busy;
-        click(tavo().lbutClose);                 // refused while the window prints
+        click(tavo().lbutClose);   // refused while the window prints
         stayedOpen = tavo().isLoaded();
         auto& d = static_cast<fDlgPrint&>(f);
         for (int i = 0; i < d.buttonCount(); ++i)
@@ -56,4 +56,4 @@ TEST_F(PrintRoadTest, ThePrinterSettingsButtonOpensTheList)
     EXPECT_EQ(1, modal.shown(QStringLiteral("frmSysPrintList")));
 }
 
-} // namespace
+}   // namespace

@@ -40,7 +40,9 @@ TEST_F(SaveRecallRoadTest, TheSavedComputationComesBackWithItsList)
     const int rows = tavo().TDBList->rowCount();
     const int patterns = count(QStringLiteral("パターン"));
     ASSERT_GT(rows, 0);
-    const QString piecesBefore = lookup(QStringLiteral("パターン部材"), QStringLiteral("GROUP_CONCAT(開始横 || ',' || 開始縦, ';')")).stringValue();
+    const QString piecesBefore =
+        lookup(QStringLiteral("パターン部材"), QStringLiteral("GROUP_CONCAT(開始横 || ',' || 開始縦, ';')"))
+            .stringValue();
 
     SaveThroughDialog(QStringLiteral("棚板 A"));
     ASSERT_EQ(1, gBase().CvtLng(gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QString())));
@@ -50,7 +52,8 @@ TEST_F(SaveRecallRoadTest, TheSavedComputationComesBackWithItsList)
     tavo().numKirisiroWidth->setValue(7);
     click(tavo().lbutCompute);
     ASSERT_NE(piecesBefore,
-              lookup(QStringLiteral("パターン部材"), QStringLiteral("GROUP_CONCAT(開始横 || ',' || 開始縦, ';')")).stringValue());
+              lookup(QStringLiteral("パターン部材"), QStringLiteral("GROUP_CONCAT(開始横 || ',' || 開始縦, ';')"))
+                  .stringValue());
 
     {
         ScopedModalDriver driver([&](Form& f) {
@@ -64,7 +67,8 @@ TEST_F(SaveRecallRoadTest, TheSavedComputationComesBackWithItsList)
     EXPECT_EQ(3, tavo().numKirisiroWidth->value());
     EXPECT_EQ(patterns, count(QStringLiteral("パターン")));
     EXPECT_EQ(piecesBefore,
-              lookup(QStringLiteral("パターン部材"), QStringLiteral("GROUP_CONCAT(開始横 || ',' || 開始縦, ';')")).stringValue());
+              lookup(QStringLiteral("パターン部材"), QStringLiteral("GROUP_CONCAT(開始横 || ',' || 開始縦, ';')"))
+                  .stringValue());
     EXPECT_EQ(rows, tavo().TDBList->rowCount());
     EXPECT_TRUE(tavo().lbutDetail->isEnabled());
     EXPECT_EQ(2, gEngine().PartTypeCount);
@@ -120,4 +124,4 @@ TEST_F(SaveRecallRoadTest, AListThatCannotBeBuiltIsSaidSoOnEitherRoad)
     }
 }
 
-} // namespace
+}   // namespace

@@ -13,8 +13,8 @@
 #include "tests/app/test_patternlist_fixture.h"
 #include "tests/platform_gui/GuiTestUtil.h"
 #include "tests/support/DbFixture.h"
-#include "tests/support/ScriptedMsgBox.h"
 #include "tests/support/Press.h"
+#include "tests/support/ScriptedMsgBox.h"
 #include "ui/LineButton.h"
 
 #include <QApplication>
@@ -37,7 +37,8 @@ struct Settings {
 std::ostream& operator<<(std::ostream& o, const Settings& s)
 {
     return o << s.guide << ',' << s.position << ',' << s.order << ',' << s.detail << ',' << s.rotation << ',' << s.slit
-             << ',' << s.slitLine << ',' << s.size << ',' << s.sheets << ',' << s.rows << ",[" << s.keys.toStdString() << ']';
+             << ',' << s.slitLine << ',' << s.size << ',' << s.sheets << ',' << s.rows << ",[" << s.keys.toStdString()
+             << ']';
 }
 
 const QString F = QStringLiteral("欠片（穴）の少ない順"), U = QStringLiteral("使用材の少ない順"),
@@ -45,7 +46,7 @@ const QString F = QStringLiteral("欠片（穴）の少ない順"), U = QStringL
 const Settings kA{1, 1, 1, 10, 2, 2, 1, 2, 7, 250, QLatin1Char(',') + O + QLatin1Char(',') + F};
 const Settings kB{0, 0, 0, 1, 0, 1, 0, 0, 0, 1000, QString()};
 
-}  // namespace
+}   // namespace
 
 class SettingDialogTest : public ::testing::Test {
 protected:
@@ -85,26 +86,46 @@ protected:
     {
         const SystemSettings& e = gEngine().Settings;
         const DisplaySettings& d = gDisplay();
-        return {d.GuideLine, e.CutPosition, e.CutOrder, e.CutOrderDetail, e.RotationMode, e.SlitMode,
-                d.SlitLine, d.DisplaySize, e.DisplaySheets, d.DisplayListCount, e.SortKeyList};
+        return {d.GuideLine, e.CutPosition, e.CutOrder,      e.CutOrderDetail,   e.RotationMode, e.SlitMode,
+                d.SlitLine,  d.DisplaySize, e.DisplaySheets, d.DisplayListCount, e.SortKeyList};
     }
     static Settings row()
     {
         Recordset rs = gDao().OpenRecordset(QStringLiteral("SELECT * FROM システム設定"));
         const cBase& b = gBase();
         auto n = [&](const char* c) { return b.CvtInt(rs.field(QString::fromUtf8(c))); };
-        return {n("切取補助線"), n("切取位置"), n("部材切取順序"), n("部材切取順序詳細"), n("回転方式"), n("スリット"),
-                n("スリット線"), n("表示サイズ"), n("表示母材"), n("表示リスト"),
-                rs.field(QStringLiteral("並び替え項目")).isNull() ? QString() : rs.field(QStringLiteral("並び替え項目")).stringValue()};
+        return {n("切取補助線"),
+                n("切取位置"),
+                n("部材切取順序"),
+                n("部材切取順序詳細"),
+                n("回転方式"),
+                n("スリット"),
+                n("スリット線"),
+                n("表示サイズ"),
+                n("表示母材"),
+                n("表示リスト"),
+                rs.field(QStringLiteral("並び替え項目")).isNull()
+                    ? QString()
+                    : rs.field(QStringLiteral("並び替え項目")).stringValue()};
     }
     static void writeRow(const Settings& s)
     {
-        gDao().Execute(QStringLiteral("UPDATE システム設定 SET 切取補助線=%1,切取位置=%2,部材切取順序=%3,部材切取順序詳細=%4,"
-                                      "回転方式=%5,スリット=%6,スリット線=%7,表示サイズ=%8,表示母材=%9,表示リスト=%10,並び替え項目=%11")
-                           .arg(s.guide).arg(s.position).arg(s.order).arg(s.detail).arg(s.rotation).arg(s.slit)
-                           .arg(s.slitLine).arg(s.size).arg(s.sheets).arg(s.rows)
-                           .arg(s.keys.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + s.keys + QLatin1Char('\'')),
-                       dbFailOnError);
+        gDao().Execute(
+            QStringLiteral(
+                "UPDATE システム設定 SET 切取補助線=%1,切取位置=%2,部材切取順序=%3,部材切取順序詳細=%4,"
+                "回転方式=%5,スリット=%6,スリット線=%7,表示サイズ=%8,表示母材=%9,表示リスト=%10,並び替え項目=%11")
+                .arg(s.guide)
+                .arg(s.position)
+                .arg(s.order)
+                .arg(s.detail)
+                .arg(s.rotation)
+                .arg(s.slit)
+                .arg(s.slitLine)
+                .arg(s.size)
+                .arg(s.sheets)
+                .arg(s.rows)
+                .arg(s.keys.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + s.keys + QLatin1Char('\'')),
+            dbFailOnError);
     }
 
     frmSetting& open()
@@ -244,14 +265,11 @@ TEST_F(SettingDialogTest, CriteriaMoveBetweenAndWithinTheLists)
         std::vector<int> selectedAfter;
     };
     const std::vector<Case> cases = {
-        {true, {0}, {F, U, K, O}, {0}},          // the first never moves
-        {true, {0, 1}, {U, F, K, O}, {0}},       // the second swaps with it; the first loses its mark
-        {true, {1, 2}, {U, K, F, O}, {0, 1}},    // a block moves together
-        {true, {3}, {F, U, O, K}, {2}},
-        {false, {3}, {F, U, K, O}, {3}},         // the last never moves
-        {false, {2, 3}, {F, U, O, K}, {3}},
-        {false, {1, 2}, {F, O, U, K}, {2, 3}},
-        {false, {0}, {U, F, K, O}, {1}},
+        {true, {0}, {F, U, K, O}, {0}},         // the first never moves
+        {true, {0, 1}, {U, F, K, O}, {0}},      // the second swaps with it; the first loses its mark
+        {true, {1, 2}, {U, K, F, O}, {0, 1}},   // a block moves together
+        {true, {3}, {F, U, O, K}, {2}},       {false, {3}, {F, U, K, O}, {3}},   // the last never moves
+        {false, {2, 3}, {F, U, O, K}, {3}},   {false, {1, 2}, {F, O, U, K}, {2, 3}}, {false, {0}, {U, F, K, O}, {1}},
     };
     for (const Case& c : cases) {
         Settings s = kB;

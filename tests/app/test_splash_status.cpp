@@ -73,4 +73,4 @@ TEST_F(SplashStatusTest, TheRelinkMessagesComeWhileRelinkingIsShown)
     EXPECT_EQ((QStringList{QStringLiteral("Main|") + kRelinking}), at.seen);
 }
 
-}  // namespace
+}   // namespace

@@ -35,19 +35,24 @@ using StartupTest = ProgramTest;
 
 QString linkOf(const QString& table)
 {
-    return gDaoSave().Lookup(QStringLiteral("LinkedTables"), QStringLiteral("Connect"),
-                             QStringLiteral("Name='") + table + QLatin1Char('\'')).stringValue();
+    return gDaoSave()
+        .Lookup(QStringLiteral("LinkedTables"), QStringLiteral("Connect"),
+                QStringLiteral("Name='") + table + QLatin1Char('\''))
+        .stringValue();
 }
 
-const QStringList kLinked = {QStringLiteral("システム設定"), QStringLiteral("パターン"), QStringLiteral("パターンリスト"),
-                             QStringLiteral("パターン母材"), QStringLiteral("パターン部材"), QStringLiteral("設定"),
-                             QStringLiteral("母材"), QStringLiteral("部材")};
+const QStringList kLinked = {QStringLiteral("システム設定"),   QStringLiteral("パターン"),
+                             QStringLiteral("パターンリスト"), QStringLiteral("パターン母材"),
+                             QStringLiteral("パターン部材"),   QStringLiteral("設定"),
+                             QStringLiteral("母材"),           QStringLiteral("部材")};
 
 TEST_F(StartupTest, AGoodStartRelinksTheSaveDatabaseAndShowsTheMainWindow)
 {
-    ExecOnFile(fx_.workingPath(), QStringLiteral("INSERT INTO パターンリスト (パターン番号,リスト番号) VALUES (1,1);"
-                                                 "INSERT INTO パターン (パターン番号) VALUES (1);"
-                                                 "UPDATE システム設定 SET スリット線=1, 並び替え項目=',端材の少ない順,欠片（穴）の少ない順';"));
+    ExecOnFile(
+        fx_.workingPath(),
+        QStringLiteral("INSERT INTO パターンリスト (パターン番号,リスト番号) VALUES (1,1);"
+                       "INSERT INTO パターン (パターン番号) VALUES (1);"
+                       "UPDATE システム設定 SET スリット線=1, 並び替え項目=',端材の少ない順,欠片（穴）の少ない順';"));
     ScriptedMsgBox boxes;   // no box at all
     ASSERT_EQ(StartResult::Runs, Main());
     EXPECT_EQ(fx_.workingPath(), DbPath);
@@ -204,8 +209,10 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
         SetAppPath(longFolder);
     };
     const int longBytes =
-        int((QFileInfo(fx_.dir()).canonicalFilePath() + QLatin1Char('/') + longPart + QStringLiteral("/Panelo2.mdb")).toUtf8().size());
-    std::shared_ptr<void> holder;              // whatever holds the lock while the start runs
+        int((QFileInfo(fx_.dir()).canonicalFilePath() + QLatin1Char('/') + longPart + QStringLiteral("/Panelo2.mdb"))
+                .toUtf8()
+                .size());
+    std::shared_ptr<void> holder;   // whatever holds the lock while the start runs
     std::optional<Unwritable> readOnly;
 
     enum class Box { None, Unwritable, Unanswered, PathTooLong };
@@ -222,51 +229,55 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
         QString detail = QString();   // the box's last line
         bool diskFull = false;
     };
-    const Case cases[] = {
-        {"absent", [] {}, StartResult::Runs},
-        {"empty (a power cut)", [&] { writeLock(QByteArray()); }, StartResult::Runs},
-        {"garbage", [&] { writeLock(QByteArray("\xff\xfe\x00garbage\n\x01", 12)); }, StartResult::Runs},
-        {"left by a crashed run", [&] { writeLock(crashed); }, StartResult::Runs},
-        {"held by a live instance", [] { ASSERT_EQ(StartResult::Runs, Main()); }, StartResult::SecondStart},
-        {"held by a live instance, the folder reached by a second path",
-         [&] {
-             ASSERT_EQ(StartResult::Runs, Main());
-             reachBySecondPath();
-         },
-         StartResult::SecondStart},
-        {"held by an instance that does not answer (hung or stopped)",
-         [&] {
-             auto hung = std::make_shared<HungInstance>(lockPath);
-             ASSERT_TRUE(hung->held());
-             holder = hung;
-         },
-         StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 0.05 秒待っても応答がありません。")},
-        {"held by another process that does not listen",
-         [&] {
-             const QByteArray name = QFile::encodeName(lockPath);
-             const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-             ASSERT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));
-             holder = std::shared_ptr<void>(nullptr, [fd, name](void*) {
-                 ::unlink(name.constData());
-                 ::close(fd);
-             });
-         },
-         StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 0.05 秒待っても応答がありません。")},
+    const Case cases[] =
+        {
+            {"absent", [] {}, StartResult::Runs},
+            {"empty (a power cut)", [&] { writeLock(QByteArray()); }, StartResult::Runs},
+            {"garbage", [&] { writeLock(QByteArray("\xff\xfe\x00garbage\n\x01", 12)); }, StartResult::Runs},
+            {"left by a crashed run", [&] { writeLock(crashed); }, StartResult::Runs},
+            {"held by a live instance", [] { ASSERT_EQ(StartResult::Runs, Main()); }, StartResult::SecondStart},
+            {"held by a live instance, the folder reached by a second path",
+             [&] {
+        ASSERT_EQ(StartResult::Runs, Main());
+        reachBySecondPath();
+             },
+             StartResult::SecondStart},
+            {"held by an instance that does not answer (hung or stopped)",
+             [&] {
+        auto hung = std::make_shared<HungInstance>(lockPath);
+        ASSERT_TRUE(hung->held());
+        holder = hung;
+             },
+             StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 0.05 秒待っても応答がありません。")},
+               {"held by another process that does not listen",
+                [&] {
+        const QByteArray name = QFile::encodeName(lockPath);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));
+        holder = std::shared_ptr<void>(nullptr, [fd, name](void*) {
+            ::unlink(name.constData());
+            ::close(fd);
+        });
+                },
+                StartResult::Failed, Box::Unanswered,
+                QStringLiteral("Panelo2.lock: 0.05 秒待っても応答がありません。")},
         {"in a folder that refuses new files", [&] { readOnly.emplace(fx_.dir()); }, StartResult::Failed,
          Box::Unwritable, QStringLiteral("Panelo2.lock: 書き込みできません。")},
         {"absent, on a full disk", [] {}, StartResult::Failed, Box::Unwritable,
          QStringLiteral("Panelo2.lock: ディスクの空き容量が不足しています。"), true},
         {"left by a crashed run, on a full disk",
          [&] {
-             writeLock(crashed);
-             holder = std::shared_ptr<void>(nullptr, [&](void*) { QFile::remove(lockPath); });
+        writeLock(crashed);
+        holder = std::shared_ptr<void>(nullptr, [&](void*) { QFile::remove(lockPath); });
          },
-         StartResult::Failed, Box::Unwritable,
-         QStringLiteral("Panelo2.lock: ディスクの空き容量が不足しています。"), true},
+         StartResult::Failed, Box::Unwritable, QStringLiteral("Panelo2.lock: ディスクの空き容量が不足しています。"),
+         true},
         {"in a folder whose path is too long for the database files", moveToLongFolder, StartResult::Failed,
          Box::PathTooLong,
-         QStringLiteral("Panelo2.mdb: パスが %1 バイトです（%2 バイトまで）。").arg(longBytes).arg(MaxDatabasePathBytes())},
-    };
+         QStringLiteral("Panelo2.mdb: パスが %1 バイトです（%2 バイトまで）。")
+             .arg(longBytes)
+             .arg(MaxDatabasePathBytes())},
+        };
     QStringList notRun;   // rows this process cannot arrange here
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -370,8 +381,9 @@ TEST_F(StartupTest, TheSettingsLoaderReadsTheRowColumnByColumn)
 {
     DbFixture db;
     SystemSettings& s = gEngine().Settings;
-    gDao().Execute(QStringLiteral("UPDATE システム設定 SET スリット線=NULL, 表示母材=7, 並び替え項目='使用材の少ない順'"),
-                   dbFailOnError);
+    gDao().Execute(
+        QStringLiteral("UPDATE システム設定 SET スリット線=NULL, 表示母材=7, 並び替え項目='使用材の少ない順'"),
+        dbFailOnError);
     gDisplay().SlitLine = 1;
     EXPECT_TRUE(InitSystem());
     EXPECT_EQ(0, gDisplay().SlitLine);
@@ -383,14 +395,14 @@ TEST_F(StartupTest, TheSettingsLoaderReadsTheRowColumnByColumn)
     gDao().Execute(QStringLiteral("UPDATE システム設定 SET 表示母材=3, 並び替え項目=',切代の少ない順'"), dbFailOnError);
     gDisplay().DisplayListCount = 55;
     EXPECT_FALSE(InitSystem());
-    EXPECT_EQ(3, s.DisplaySheets);                       // loaded before the missing column
+    EXPECT_EQ(3, s.DisplaySheets);   // loaded before the missing column
     EXPECT_EQ(55, gDisplay().DisplayListCount);
     EXPECT_EQ(QStringLiteral("使用材の少ない順"), s.SortKeyList);   // not reached
     EXPECT_TRUE(db.errLog().contains(QStringLiteral("InitSystem")));
 
     gDao().Execute(QStringLiteral("DELETE FROM システム設定"), dbFailOnError);
     EXPECT_TRUE(InitSystem());
-    EXPECT_EQ(3, s.DisplaySheets);                       // an empty table changes nothing
+    EXPECT_EQ(3, s.DisplaySheets);   // an empty table changes nothing
 }
 
-}  // namespace
+}   // namespace

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int32_t kStockColor = 0xC0FFFF, kPart1 = 0xFF8000, kPart2 = 0x00FF00;
 
-}  // namespace
+}   // namespace
 
 class ThumbnailTest : public PatternListTest {
 protected:
@@ -70,8 +70,8 @@ TEST_F(ThumbnailTest, RepaintsAndScrollingDrawFromMemoryAndANewScaleOrLookRedraw
     ListThumbnails& t = list_->thumbnails();
     Render(window_->window());
     const int reads = t.patternReads(), drawn = t.imagesDrawn();
-    EXPECT_EQ(reads, 2);    // one read per pattern shown
-    EXPECT_EQ(drawn, 3);    // one image per sheet
+    EXPECT_EQ(reads, 2);   // one read per pattern shown
+    EXPECT_EQ(drawn, 3);   // one image per sheet
     Render(window_->window());
     grid().verticalScrollBar()->setValue(grid().verticalScrollBar()->maximum());
     Render(window_->window());

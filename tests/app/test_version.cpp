@@ -17,7 +17,6 @@
 #include "tests/support/ScriptedMsgBox.h"
 #include "ui/LineButton.h"
 
-#include <optional>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -29,6 +28,7 @@
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -57,7 +57,9 @@ protected:
     {
         QFile f(fx_.path(QStringLiteral("Panelo2")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\x7f" "ELF padding ") + FileVersionMarker() + version + QByteArray(1, '\0') + "tail");
+        f.write(QByteArray("\x7f"
+                           "ELF padding ") +
+                FileVersionMarker() + version + QByteArray(1, '\0') + "tail");
     }
     // Opens the About box owned by a window and runs body in it.
     void withAbout(const std::function<void(frmVersion&)>& body)
@@ -88,7 +90,7 @@ TEST_F(VersionTest, TheVersionComesFromTheExecutableInTheProgramFolder)
 {
     struct Case {
         const char* what;
-        QByteArray record;      // empty: no file
+        QByteArray record;   // empty: no file
         QString shown;
     };
     const Case cases[] = {
@@ -111,7 +113,8 @@ TEST_F(VersionTest, TheBuildsOwnExecutableCarriesItsVersion)
     ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), fx_.path(QStringLiteral("Panelo2"))));
     SetAppExeName(QStringLiteral("Y"));
     withAbout([&](frmVersion& f) {
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Ver\\.\\d+\\.\\d+\\.\\d\\d$")).match(f.labVer->text()).hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^Ver\\.\\d+\\.\\d+\\.\\d\\d$")).match(f.labVer->text()).hasMatch())
             << f.labVer->text().toStdString();
     });
 }
@@ -171,4 +174,4 @@ TEST_F(VersionTest, TheBoxIsOwnedByItsOpenerAndClosesWithItsButton)
     gVersion().ShowModal(&owner);
 }
 
-}  // namespace
+}   // namespace

@@ -16,8 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -26,7 +26,8 @@
 namespace {
 
 const QString kCasesDir = QStringLiteral(PANELO2_SOURCE_DIR "/tests/cases");
-const QStringList kTables = {QStringLiteral("パターン"), QStringLiteral("パターン母材"), QStringLiteral("パターン部材")};
+const QStringList kTables = {QStringLiteral("パターン"), QStringLiteral("パターン母材"),
+                             QStringLiteral("パターン部材")};
 
 // Puts the rows a store kept in memory into the pattern tables, in the order it kept them.
 void memoryToTables(PatternStore& store)
@@ -35,19 +36,22 @@ void memoryToTables(PatternStore& store)
     cDao& dao = gDao();
     dao.BeginTrans();
     Statement piece = dao.Prepare(QStringLiteral("INSERT INTO パターン部材 VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)"));
-    Statement sheet = dao.Prepare(QStringLiteral("INSERT INTO パターン母材 VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14)"));
+    Statement sheet =
+        dao.Prepare(QStringLiteral("INSERT INTO パターン母材 VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14)"));
     Statement pattern = dao.Prepare(QStringLiteral("INSERT INTO パターン VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)"));
     for (size_t n = 0; n < m.size(); ++n) {
         const MemoryPatternStore::Rows rows = m.rows(n);
         for (const PatternPieceRow& r : rows.pieces) {
             int i = 1;
-            for (int64_t v : {r.パターン番号, r.連番, r.部材番号, r.母材番号, r.枝番, r.開始横, r.開始縦, r.終了横, r.終了縦, r.色})
+            for (int64_t v :
+                 {r.パターン番号, r.連番, r.部材番号, r.母材番号, r.枝番, r.開始横, r.開始縦, r.終了横, r.終了縦, r.色})
                 piece.bind(i++, v);
             piece.execute();
         }
         for (const PatternSheetRow& r : rows.sheets) {
-            const Variant values[] = {r.パターン番号, r.連番, r.母材番号, r.枝番, r.最大平方, r.平方数, r.使用面積,
-                                      r.使用率, r.切代面積, r.切代率, r.端材面積, r.端材率, r.余材面積, r.余材率};
+            const Variant values[] = {r.パターン番号, r.連番,     r.母材番号, r.枝番,     r.最大平方,
+                                      r.平方数,       r.使用面積, r.使用率,   r.切代面積, r.切代率,
+                                      r.端材面積,     r.端材率,   r.余材面積, r.余材率};
             for (int i = 0; i < 14; ++i)
                 sheet.bind(i + 1, values[i]);
             sheet.execute();
@@ -55,8 +59,15 @@ void memoryToTables(PatternStore& store)
         if (!rows.hasPattern)
             continue;
         const PatternRow& r = rows.pattern;
-        const Variant values[] = {r.パターン番号, QString::fromStdString(r.パターン種別), QString::fromStdString(r.優先順位),
-                                  r.母材使用数, r.部材切取数, r.平均使用率, r.平均切代率, r.平均端材率, r.平均余材率};
+        const Variant values[] = {r.パターン番号,
+                                  QString::fromStdString(r.パターン種別),
+                                  QString::fromStdString(r.優先順位),
+                                  r.母材使用数,
+                                  r.部材切取数,
+                                  r.平均使用率,
+                                  r.平均切代率,
+                                  r.平均端材率,
+                                  r.平均余材率};
         for (int i = 0; i < 9; ++i)
             pattern.bind(i + 1, values[i]);
         pattern.execute();
@@ -69,8 +80,8 @@ void memoryToTables(PatternStore& store)
 struct Store {
     const char* name;
     std::unique_ptr<PatternStore> (*make)();
-    void (*toTables)(PatternStore&);   // null for a store that writes the tables itself
-    bool sheetMemo = true;             // Engine::UseSheetMemo
+    void (*toTables)(PatternStore&);                            // null for a store that writes the tables itself
+    bool sheetMemo = true;                                      // Engine::UseSheetMemo
     int64_t layoutThreadFrom = EngineData::kLayoutThreadFrom;   // Engine::LayoutThreadFrom
 };
 const Store kStores[] = {
@@ -86,7 +97,8 @@ const Store kStores[] = {
 QString dumpTable(const QString& table)
 {
     cDao& dao = gDao();
-    Statement names = dao.Prepare(QStringLiteral("SELECT name FROM pragma_table_info('") + table + QStringLiteral("')"));
+    Statement names =
+        dao.Prepare(QStringLiteral("SELECT name FROM pragma_table_info('") + table + QStringLiteral("')"));
     QStringList columns, quoted;
     while (names.step()) {
         columns << names.column(0).stringValue();
@@ -100,7 +112,10 @@ QString dumpTable(const QString& table)
     return out;
 }
 
-QString oneLine(QString text) { return text.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n")); }
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+}
 
 // The figures of a run that facts.txt can name, each as the name a fact line gives it.
 using Figures = std::map<QString, qint64>;
@@ -135,14 +150,18 @@ QString runCase(const QString& dir, const Store& store, Figures& figures)
     figures = {{QStringLiteral("runs"), run.CombinationCount},
                {QStringLiteral("patterns"), run.PatternNo},
                {QStringLiteral("cell"), run.Unit}};
-    Statement first = gDao().Prepare(QStringLiteral("SELECT 母材使用数, 部材切取数 FROM パターン WHERE パターン番号 = 1"));
+    Statement first =
+        gDao().Prepare(QStringLiteral("SELECT 母材使用数, 部材切取数 FROM パターン WHERE パターン番号 = 1"));
     if (first.step()) {
         figures[QStringLiteral("first pattern sheets")] = first.column(0).intValue();
         figures[QStringLiteral("first pattern pieces")] = first.column(1).intValue();
     }
 
     QString out = QStringLiteral("result %1, CombinationCount %2, PatternNo %3, Unit %4\n")
-                      .arg(result).arg(run.CombinationCount).arg(run.PatternNo).arg(run.Unit);
+                      .arg(result)
+                      .arg(run.CombinationCount)
+                      .arg(run.PatternNo)
+                      .arg(run.Unit);
     for (const ShownBox& box : boxes.shown())
         out += QStringLiteral("box [%1] %2: %3\n").arg(box.title).arg(box.style).arg(oneLine(box.text));
     for (const QString& table : kTables)
@@ -219,7 +238,8 @@ TEST_P(ComputationCase, GivesTheExpectedPatternTables)
     // The outcome of every run lies under the build tree, for a diff against expected.txt.
     const QString artifacts = QStringLiteral(PANELO2_ARTIFACT_DIR "/cases");
     QDir().mkpath(artifacts);
-    const QString actualPath = artifacts + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(store.name) + QStringLiteral(".txt");
+    const QString actualPath =
+        artifacts + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(store.name) + QStringLiteral(".txt");
     QFile actualFile(actualPath);
     if (actualFile.open(QIODevice::WriteOnly))
         actualFile.write(actual.toUtf8());
@@ -261,6 +281,7 @@ std::string caseTestName(const ::testing::TestParamInfo<ComputationCase::ParamTy
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComputationCase,
-                         ::testing::Combine(::testing::ValuesIn(caseNames()), ::testing::ValuesIn(storeNames())), caseTestName);
+                         ::testing::Combine(::testing::ValuesIn(caseNames()), ::testing::ValuesIn(storeNames())),
+                         caseTestName);
 
-}
+}   // namespace

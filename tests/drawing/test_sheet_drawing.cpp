@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int32_t kStock = 0xE0FFFF;      // light: black lines
-constexpr int32_t kDarkStock = 0x400000;  // dark: white lines
+constexpr int32_t kStock = 0xE0FFFF;       // light: black lines
+constexpr int32_t kDarkStock = 0x400000;   // dark: white lines
 constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kKerfColor = 0x00FFFF;
 constexpr uint32_t kBlack = 0, kWhite = 0xFFFFFF;
 
@@ -62,7 +62,7 @@ std::vector<std::pair<int, int>> runs(const QImage& img, bool column, int at_, u
 
 using Runs = std::vector<std::pair<int, int>>;
 
-}  // namespace
+}   // namespace
 
 TEST(SheetDrawing, SurfaceIsTheSheetAtScalePlusFourInTheStockColour)
 {
@@ -85,9 +85,9 @@ TEST(SheetDrawing, KerfBandsAreDrawnOverThePiecesWithoutOutlines)
 {
     SheetLook look = plain(1);
     look.outlineColor = kKerfColor;
-    const QImage img =
-        DrawSheet(scene(30, 20, {piece(1, 0, 0, 10, 10, kRed), piece(99, 10, 0, 13, 10, kBlue), piece(99, 8, 0, 11, 4, kBlue)}),
-                  look);
+    const QImage img = DrawSheet(
+        scene(30, 20, {piece(1, 0, 0, 10, 10, kRed), piece(99, 10, 0, 13, 10, kBlue), piece(99, 8, 0, 11, 4, kBlue)}),
+        look);
     EXPECT_EQ(runs(img, false, 2, kBlue), (Runs{{8, 12}}));   // the band over the piece's last columns
     EXPECT_EQ(runs(img, false, 6, kRed), (Runs{{0, 9}}));
     EXPECT_TRUE(runs(img, false, 2, kKerfColor).empty());
@@ -99,10 +99,9 @@ TEST(SheetDrawing, KerfZeroDrawsOneLineBetweenTouchingPiecesAndNoneOnTheFarEdges
     look.kerfOutlines = true;
     look.outlineColor = kKerfColor;
     // A and B side by side on the top half, C across the bottom half of a 20 x 20 sheet.
-    const QImage img = DrawSheet(scene(20, 20,
-                                       {piece(1, 0, 0, 10, 10, kRed), piece(2, 10, 0, 20, 10, kGreen),
-                                        piece(3, 0, 10, 20, 20, kBlue)}),
-                                 look);
+    const QImage img = DrawSheet(
+        scene(20, 20, {piece(1, 0, 0, 10, 10, kRed), piece(2, 10, 0, 20, 10, kGreen), piece(3, 0, 10, 20, 20, kBlue)}),
+        look);
     // Row 5: A's right line and B's left line fall on column 9; B touches the right edge: no line.
     EXPECT_EQ(runs(img, false, 5, kKerfColor), (Runs{{9, 9}}));
     EXPECT_EQ(at(img, 19, 5), uint32_t(kGreen));
@@ -152,10 +151,10 @@ TEST(SheetDrawing, GuideLineAtTheFarEndOfEverythingPlacedForBothCuttingPositions
 TEST(SheetDrawing, StripLinesOnlyAtPiecesOnTheLeadingEdgeAndOnlyWhenShown)
 {
     // Pieces at the left edge at rows 0, 20 and 45, one piece inside, one kerf band at the edge.
-    const SheetScene s = scene(60, 70,
-                               {piece(1, 0, 0, 30, 20, kRed), piece(2, 0, 20, 30, 45, kGreen),
-                                piece(3, 0, 45, 30, 70, kRed), piece(4, 30, 10, 60, 30, kGreen),
-                                piece(99, 0, 30, 30, 31, kBlue)});
+    const SheetScene s =
+        scene(60, 70,
+              {piece(1, 0, 0, 30, 20, kRed), piece(2, 0, 20, 30, 45, kGreen), piece(3, 0, 45, 30, 70, kRed),
+               piece(4, 30, 10, 60, 30, kGreen), piece(99, 0, 30, 30, 31, kBlue)});
     SheetLook look = plain(2);
     look.slitMode = 1;
     look.slitLines = true;
@@ -186,7 +185,8 @@ TEST(SheetDrawing, PartNumbersOnlyInBoxesOfMoreThanSixteenPixels)
     look.numberFont = QFont(QStringLiteral("IPAPGothic"));   // what the windows' font resolves to
     look.numberFont.setPointSize(15);
     auto inked = [&](int16_t size) {
-        const QImage img = DrawSheet(scene(40, 40, {piece(7, 0, 0, size, size, kBlue), piece(99, size, 0, size + 1, size, kBlue)}), look);
+        const QImage img = DrawSheet(
+            scene(40, 40, {piece(7, 0, 0, size, size, kBlue), piece(99, size, 0, size + 1, size, kBlue)}), look);
         int n = 0;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
@@ -201,8 +201,9 @@ TEST(SheetDrawing, PartNumbersOnlyInBoxesOfMoreThanSixteenPixels)
 
 TEST(SheetDrawing, GuideAndStripPositionsFromTheRows)
 {
-    const SheetScene s = scene(100, 100, {piece(1, 0, 0, 10, 50, kRed), piece(2, 0, 60, 30, 70, kRed),
-                                          piece(3, 40, 0, 45, 5, kRed), piece(99, 45, 0, 48, 80, kBlue)});
+    const SheetScene s = scene(100, 100,
+                               {piece(1, 0, 0, 10, 50, kRed), piece(2, 0, 60, 30, 70, kRed),
+                                piece(3, 40, 0, 45, 5, kRed), piece(99, 45, 0, 48, 80, kBlue)});
     EXPECT_EQ(GuideCells(s, 0), 48);
     EXPECT_EQ(GuideCells(s, 1), 80);
     EXPECT_EQ(SlitCells(s, 1), (std::vector<int16_t>{60}));
@@ -216,9 +217,10 @@ TEST(SheetDrawing, SystemColoursAreResolvedFromTheFixedTable)
     SheetLook look = plain(1);
     look.kerfOutlines = true;
     look.outlineColor = kShadow;
-    const QImage img = DrawSheet(scene(20, 20, {piece(1, 0, 0, 10, 10, kWindow), piece(2, 10, 0, 20, 10, kRed)}, kFace), look);
-    EXPECT_EQ(at(img, 5, 15), SysColor(kColorBtnFace));   // the stock
-    EXPECT_EQ(at(img, 5, 5), SysColor(kColorWindow));     // the piece
-    EXPECT_EQ(at(img, 9, 5), SysColor(kColorBtnShadow));  // the line between the pieces
+    const QImage img =
+        DrawSheet(scene(20, 20, {piece(1, 0, 0, 10, 10, kWindow), piece(2, 10, 0, 20, 10, kRed)}, kFace), look);
+    EXPECT_EQ(at(img, 5, 15), SysColor(kColorBtnFace));    // the stock
+    EXPECT_EQ(at(img, 5, 5), SysColor(kColorWindow));      // the piece
+    EXPECT_EQ(at(img, 9, 5), SysColor(kColorBtnShadow));   // the line between the pieces
     EXPECT_EQ(at(img, 15, 5), uint32_t(kRed));
 }

@@ -78,10 +78,19 @@ QString DumpTable(const QString& table)
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int i = 0; i < sqlite3_column_count(st); ++i) {
             switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: out += QString::number(sqlite3_column_int64(st, i)); break;
-            case SQLITE_FLOAT: out += QString::number(sqlite3_column_double(st, i), 'g', 17); break;
-            case SQLITE_NULL: out += QStringLiteral("NULL"); break;
-            default: out += QLatin1Char('\'') + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))) + QLatin1Char('\''); break;
+            case SQLITE_INTEGER:
+                out += QString::number(sqlite3_column_int64(st, i));
+                break;
+            case SQLITE_FLOAT:
+                out += QString::number(sqlite3_column_double(st, i), 'g', 17);
+                break;
+            case SQLITE_NULL:
+                out += QStringLiteral("NULL");
+                break;
+            default:
+                out += QLatin1Char('\'') +
+                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))) + QLatin1Char('\'');
+                break;
             }
             out += QLatin1Char('|');
         }
@@ -107,9 +116,6 @@ EngineOnDb::EngineOnDb(const std::vector<StockInput>& stock, const std::vector<P
     engine.SetProgress(&progress);
 }
 
-EngineOnDb::~EngineOnDb()
-{
-    host.reset();
-}
+EngineOnDb::~EngineOnDb() { host.reset(); }
 
 bool EngineOnDb::Run() { return engine.BeforeCompute() && engine.Compute(); }

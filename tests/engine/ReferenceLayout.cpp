@@ -198,7 +198,7 @@ struct Ref {
     }
 };
 
-}
+}   // namespace
 
 ReferenceRun ReferenceLayoutRun(Engine& e)
 {
@@ -271,9 +271,14 @@ ReferenceRun ReferenceLayoutRun(Engine& e)
                 failedKeys.push_back(QStringLiteral("%1,%2").arg(seq).arg(p));
             }
             if (placed) {
-                out.placements[size_t(i)] = {int16_t(seq), int16_t(p), int16_t(s),
-                                             int16_t(e.StockTbl[size_t(s)].UsedCount + 1), int16_t(x - 1),
-                                             int16_t(y - 1), int16_t(x + along - 1), int16_t(y + across - 1)};
+                out.placements[size_t(i)] = {int16_t(seq),
+                                             int16_t(p),
+                                             int16_t(s),
+                                             int16_t(e.StockTbl[size_t(s)].UsedCount + 1),
+                                             int16_t(x - 1),
+                                             int16_t(y - 1),
+                                             int16_t(x + along - 1),
+                                             int16_t(y + across - 1)};
                 part.CutCount = int16_t(part.CutCount + 1);
                 ref.kerf(along, across, x, y, e.KerfWidth, s);
                 gotPiece = true;

@@ -14,7 +14,12 @@ public:
     SheetRaster() = default;
     SheetRaster(int ux, int uy) { Reset(ux, uy); }
 
-    void Reset(int ux, int uy) { ux_ = ux; uy_ = uy; cells_.assign(size_t(ux + 1) * size_t(uy + 1), 0); }
+    void Reset(int ux, int uy)
+    {
+        ux_ = ux;
+        uy_ = uy;
+        cells_.assign(size_t(ux + 1) * size_t(uy + 1), 0);
+    }
     int UX() const { return ux_; }
     int UY() const { return uy_; }
     int16_t at(int x, int y) const { return cells_[size_t(x) * size_t(uy_ + 1) + size_t(y)]; }

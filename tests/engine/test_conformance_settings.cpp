@@ -16,7 +16,7 @@ TEST(EngineConformanceSettingsTest, NoSheetColumnsShownStillComputes)
         t.engine.Settings.DisplaySheets = 0;
         ASSERT_TRUE(t.Run());
         EXPECT_EQ(1, t.engine.PatternNo);
-        EXPECT_EQ(1, t.engine.ListSheetColumns);          // one sheet does not exceed the first column
+        EXPECT_EQ(1, t.engine.ListSheetColumns);   // one sheet does not exceed the first column
     }
     {
         EngineOnDb t({{10, 10, 3}}, {{10, 10, 3}});
@@ -27,4 +27,4 @@ TEST(EngineConformanceSettingsTest, NoSheetColumnsShownStillComputes)
     }
 }
 
-}
+}   // namespace

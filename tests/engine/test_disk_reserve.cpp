@@ -30,8 +30,8 @@ TEST(DiskReserveTest, ASearchThatWouldNotLeaveTheReserveEndsAsAStoreFailure)
     }
     EXPECT_EQ(StopReason::StoreFailed, run.reason);
     EXPECT_EQ(QStringLiteral("Compute"), run.falseStep);
-    EXPECT_GT(run.PatternNo, 0);                       // ended at a timed commit, ...
-    EXPECT_LT(run.PatternNo, run.CombinationCount);    // ... not at the end
+    EXPECT_GT(run.PatternNo, 0);                      // ended at a timed commit, ...
+    EXPECT_LT(run.PatternNo, run.CombinationCount);   // ... not at the end
     EXPECT_TRUE(fx.errLog().contains(QStringLiteral("Not enough free disk space"))) << fx.errLog().toStdString();
     EXPECT_TRUE(fx.errLog().contains(QStringLiteral("CreatePatern")));
     EXPECT_FALSE(PatternIndexesMissing());
@@ -58,4 +58,4 @@ TEST(DiskReserveTest, OnASmallFileSystemTheSearchEndsWithTheReserveStillFree)
     EXPECT_FALSE(PatternIndexesMissing());
 }
 
-}  // namespace
+}   // namespace

@@ -44,7 +44,7 @@ TEST(EngineLoadingTest, StockMaximaOverTheWholeTable)
     EngineOnDb t({{100, 50, 1}}, {{10, 10, 1}});
     gDao().Execute(QStringLiteral("INSERT INTO 母材 (母材番号,長さ,幅,数) VALUES (6,250,90,1)"), dbFailOnError);
     ASSERT_TRUE(t.engine.SetBozai());
-    EXPECT_EQ(1, t.engine.StockTypeCount);                  // the grid shows rows up to 5
+    EXPECT_EQ(1, t.engine.StockTypeCount);   // the grid shows rows up to 5
     EXPECT_EQ(250, t.engine.MaxStockLength);
     EXPECT_EQ(90, t.engine.MaxStockWidth);
     // An empty table has no maximum (Null): a logged failure, in the run time's words.
@@ -63,15 +63,15 @@ TEST(EngineLoadingTest, PartOrders)
     e.Settings.CutOrderDetail = 2 + 8;
     ASSERT_TRUE(e.LoadParts(false));
     EXPECT_EQ(2, e.PartOrderBit);
-    EXPECT_EQ((Q{0, 2, 1, 1, 3}), e.PieceQueue);          // equal areas keep 部材番号 order
+    EXPECT_EQ((Q{0, 2, 1, 1, 3}), e.PieceQueue);   // equal areas keep 部材番号 order
     EXPECT_TRUE(e.PartTbl[1].Rotatable);
-    EXPECT_FALSE(e.PartTbl[2].Rotatable);                  // square
+    EXPECT_FALSE(e.PartTbl[2].Rotatable);   // square
     EXPECT_FALSE(e.PartTbl[3].Rotatable);
     e.Unit = 5;
     ASSERT_TRUE(e.LoadParts(true));
     EXPECT_EQ(8, e.PartOrderBit);
     EXPECT_EQ((Q{0, 2, 1, 1, 3}), e.PieceQueue);
-    EXPECT_EQ(2, e.PartTbl[1].長さ);                        // divided by Unit on the next order
+    EXPECT_EQ(2, e.PartTbl[1].長さ);   // divided by Unit on the next order
     EXPECT_EQ(Engine::PartLoad::NoFurtherOrder, e.LoadPartOrder(true));
     EXPECT_EQ(8, e.PartOrderBit);
     EXPECT_TRUE(t.db->errLog().isEmpty());
@@ -127,8 +127,8 @@ TEST(EngineCellSizeTest, GreatestCommonDivisorExamples)
     Engine& e = t.engine;
     ASSERT_TRUE(e.SetBozai() && e.LoadParts(false) && e.SetLineWidth() && e.GreatestCommonDivisor());
     EXPECT_EQ(200, e.Unit);
-    EXPECT_EQ(12, e.MaxStockLength);                         // 12.5
-    EXPECT_EQ(6, e.MaxStockWidth);                           // 6.5
+    EXPECT_EQ(12, e.MaxStockLength);   // 12.5
+    EXPECT_EQ(6, e.MaxStockWidth);     // 6.5
 }
 
 TEST(EngineCellSizeTest, NegativeKerfIsRefused)
@@ -142,7 +142,8 @@ TEST(EngineInitPaternTest, EmptiesTheResultTables)
 {
     EngineOnDb t({{100, 100, 1}}, {{10, 10, 1}});
     for (const char* table : {"パターンリスト", "パターン", "パターン部材", "パターン母材"})
-        gDao().Execute(QStringLiteral("INSERT INTO %1 (パターン番号) VALUES (1)").arg(QString::fromUtf8(table)), dbFailOnError);
+        gDao().Execute(QStringLiteral("INSERT INTO %1 (パターン番号) VALUES (1)").arg(QString::fromUtf8(table)),
+                       dbFailOnError);
     t.engine.PatternNo = 9;
     t.engine.ListSheetColumns = 4;
     t.engine.InitPatern();
@@ -218,9 +219,9 @@ TEST(EngineInputValidationTest, FailingRowIsCurrentAndEmptyColoursBecomeWhite)
     EXPECT_TRUE(u.engine.CheckInputValue());
     EXPECT_EQ(16777215, gBase().CvtLng(gDao().Lookup(QStringLiteral("母材"), QStringLiteral("色値"), QString())));
     EXPECT_EQ(16777215, gBase().CvtLng(gDao().Lookup(QStringLiteral("部材"), QStringLiteral("色値"),
-                                                    QStringLiteral("部材番号 = 2"))));
+                                                     QStringLiteral("部材番号 = 2"))));
     EXPECT_EQ(0x80FF80, gBase().CvtLng(gDao().Lookup(QStringLiteral("部材"), QStringLiteral("色値"),
-                                                   QStringLiteral("部材番号 = 1"))));
+                                                     QStringLiteral("部材番号 = 1"))));
 }
 
 TEST(EngineInputValidationTest, TooManyPiecesAreRefusedBeforeAnyWork)
@@ -281,4 +282,4 @@ TEST(EngineRunCountTest, OverflowShowsItsMessage)
     EXPECT_EQ(kOverflowText, boxes.shown()[0].text);
 }
 
-}
+}   // namespace

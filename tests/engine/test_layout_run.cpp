@@ -78,7 +78,7 @@ TEST(EngineLayoutRunTest, SheetsRunOutOrRepeatWithoutLimit)
         SetTables(e, {{10, 10, 1}, {20, 20, 0}}, {{15, 15, 3}});
         LayoutOf r(e);
         EXPECT_TRUE(r.result);
-        ASSERT_EQ(5u, r.sheets.size());                      // 1 empty small sheet, 3 big ones
+        ASSERT_EQ(5u, r.sheets.size());   // 1 empty small sheet, 3 big ones
         EXPECT_EQ(0, r.sheets[1].使用面積);
         for (int s = 2; s <= 4; ++s)
             EXPECT_EQ(2, r.sheets[size_t(s)].母材番号);
@@ -205,4 +205,4 @@ TEST(EngineLayoutRunTest, EqualsThePlainRasterAlgorithm)
     EXPECT_GT(checked, 1500);
 }
 
-}
+}   // namespace

@@ -47,7 +47,7 @@ TEST(EngineOdometerTest, PiecesUnderTotalSearchAndTrialFlags)
     int16_t r;
     while ((r = e.ReRevolution()) == 0) {
         EXPECT_NE(states.back()[1], e.PieceRotated[1]);   // the first position changes every step
-        EXPECT_FALSE(e.PieceRotated[3]);                   // position of the non-rotatable kind
+        EXPECT_FALSE(e.PieceRotated[3]);                  // position of the non-rotatable kind
         states.push_back(e.PieceRotated);
     }
     EXPECT_EQ(1, r);
@@ -81,8 +81,7 @@ std::vector<int16_t> steps(std::vector<int16_t> q, int16_t mode, int n)
 
 TEST(EnginePieceOrderTest, LexicographicOrdersAndWrapAround)
 {
-    EXPECT_EQ((std::vector<int16_t>{1, 3, 2, 2, 1, 3, 2, 3, 1, 3, 1, 2, 3, 2, 1, 1, 2, 3}),
-              steps({0, 1, 2, 3}, 2, 6));
+    EXPECT_EQ((std::vector<int16_t>{1, 3, 2, 2, 1, 3, 2, 3, 1, 3, 1, 2, 3, 2, 1, 1, 2, 3}), steps({0, 1, 2, 3}, 2, 6));
     EXPECT_EQ((std::vector<int16_t>{1, 2, 1, 2, 1, 1, 1, 1, 2}), steps({0, 1, 1, 2}, 2, 3));
     EXPECT_EQ((std::vector<int16_t>{1, 1, 3, 3, 2}), steps({0, 1, 1, 2, 3, 3}, 1, 1));
     EXPECT_EQ((std::vector<int16_t>{2, 1, 1}), steps({0, 1, 2, 1}, 1, 1));
@@ -104,4 +103,4 @@ TEST(EnginePieceOrderTest, SortTailMovesCountsWithValues)
     EXPECT_EQ((std::vector<int16_t>{0, 10, 20, 30}), c);
 }
 
-}
+}   // namespace

@@ -55,8 +55,10 @@ TEST(EnginePatternRowsTest, PieceAndKerfRows)
     const int expected[4][4] = {{-1, -1, 0, 2}, {0, -1, 4, 0}, {3, 0, 4, 3}, {-1, 2, 3, 3}};
     for (int b = 0; b < 4; ++b) {
         const PatternPieceRow& k = r1[size_t(b) + 1];
-        EXPECT_EQ((std::vector<int>{99, 1, 1, 1, 0xFF}), (std::vector<int>{k.部材番号, k.連番, k.母材番号, k.枝番, k.色}));
-        EXPECT_EQ((std::vector<int>(expected[b], expected[b] + 4)), (std::vector<int>{k.開始横, k.開始縦, k.終了横, k.終了縦}));
+        EXPECT_EQ((std::vector<int>{99, 1, 1, 1, 0xFF}),
+                  (std::vector<int>{k.部材番号, k.連番, k.母材番号, k.枝番, k.色}));
+        EXPECT_EQ((std::vector<int>(expected[b], expected[b] + 4)),
+                  (std::vector<int>{k.開始横, k.開始縦, k.終了横, k.終了縦}));
     }
 }
 
@@ -85,10 +87,12 @@ TEST(EnginePatternRowsTest, SignatureOrder)
 TEST(EnginePatternRowsTest, PriorityKey)
 {
     const QString used = QStringLiteral(",使用材の少ない順"), holes = QStringLiteral(",欠片（穴）の少ない順");
-    EXPECT_EQ(std::string("002,060.00,002,090.50,001,"), PriorityKey(used + holes, {sheet(1, 10, 60, 2), sheet(2, 10, 30.5, 1)}));
+    EXPECT_EQ(std::string("002,060.00,002,090.50,001,"),
+              PriorityKey(used + holes, {sheet(1, 10, 60, 2), sheet(2, 10, 30.5, 1)}));
     EXPECT_EQ(std::string("002,"), PriorityKey(QString(), {sheet(1, 10, 60), sheet(2, 10, 30.5)}));
     // An unused sheet counts nowhere; unknown criteria add nothing; sums reach four digits.
-    EXPECT_EQ(std::string("001,007,"), PriorityKey(holes + QStringLiteral(",何か"), {sheet(1, 0, 0, 3), sheet(2, 10, 5, 7)}));
+    EXPECT_EQ(std::string("001,007,"),
+              PriorityKey(holes + QStringLiteral(",何か"), {sheet(1, 0, 0, 3), sheet(2, 10, 5, 7)}));
     std::vector<PatternSheetRow> many;
     for (int i = 1; i <= 11; ++i)
         many.push_back(sheet(i, 10, 95));
@@ -99,7 +103,8 @@ TEST(EnginePatternRowsTest, PriorityKey)
     b.切代率 = 2.5;
     a.端材率 = 10;
     b.端材率 = 0.125;
-    EXPECT_EQ(std::string("002,001.25,010.00,003.75,010.13,"), PriorityKey(QStringLiteral(",切代の少ない順,端材の少ない順"), {a, b}));
+    EXPECT_EQ(std::string("002,001.25,010.00,003.75,010.13,"),
+              PriorityKey(QStringLiteral(",切代の少ない順,端材の少ない順"), {a, b}));
 }
 
 TEST(EnginePatternRowsTest, SummaryRow)
@@ -114,7 +119,7 @@ TEST(EnginePatternRowsTest, SummaryRow)
     sheets[2].余材率 = 80;
     const PatternRow p = PatternSummary(l.e, rows, sheets);
     EXPECT_EQ(7, p.パターン番号);
-    EXPECT_GT(p.パターン種別.size(), 255u);                 // the whole signature
+    EXPECT_GT(p.パターン種別.size(), 255u);   // the whole signature
     EXPECT_EQ(PatternSignature(rows), p.パターン種別);
     EXPECT_EQ("002,", p.優先順位);
     EXPECT_EQ(2, p.母材使用数);
@@ -137,8 +142,8 @@ TEST(EnginePatternRowsTest, RatesPassThroughTheirLiteral)
     EXPECT_NE(third, SqlDouble(third));
     // Exactly what the literal DoubleText writes reads back as: rates of sheets of many sizes, and
     // magnitudes where the literal takes the exponent form or carries all 15 digits.
-    std::vector<double> values{-0.0, 1e-5, 1.23456789012346e15, 9.99999999999999e22, 1e300, -45.5, 5e-324,
-                               0.1 + 0.2, 100.0 - 1e-13};
+    std::vector<double> values{-0.0,  1e-5,   1.23456789012346e15, 9.99999999999999e22, 1e300,
+                               -45.5, 5e-324, 0.1 + 0.2,           100.0 - 1e-13};
     for (int cells : {1656200, 29999, 7, 31414773})
         for (int used = 1; used < 3000; used += 13)
             values.push_back(double(used) * 100.0 / double(cells));
@@ -146,4 +151,4 @@ TEST(EnginePatternRowsTest, RatesPassThroughTheirLiteral)
         EXPECT_EQ(std::bit_cast<uint64_t>(DoubleText(v).toDouble()), std::bit_cast<uint64_t>(SqlDouble(v))) << v;
 }
 
-}
+}   // namespace

@@ -16,7 +16,9 @@ QString Picture(const SheetRaster& r)
     QString out;
     for (int y = 1; y <= r.UY(); ++y) {
         for (int x = 1; x <= r.UX(); ++x)
-            out += r.at(x, y) == 0 ? QLatin1Char('.') : r.at(x, y) == 99 ? QLatin1Char('k') : QString::number(r.at(x, y)).back();
+            out += r.at(x, y) == 0    ? QLatin1Char('.')
+                   : r.at(x, y) == 99 ? QLatin1Char('k')
+                                      : QString::number(r.at(x, y)).back();
         out += QLatin1Char('\n');
     }
     return out;
@@ -58,7 +60,7 @@ TEST(EnginePlacementTest, WorkedExampleTopJustified)
     Sheet s(10, 6, 1);
     EXPECT_EQ(std::make_pair(1, 1), s.put(4, 3, 1));
     EXPECT_EQ(std::make_pair(6, 1), s.put(4, 2, 1));
-    EXPECT_EQ((Cand{0, 1, 4, 5}), s.e.CandX);           // the y list under 上詰め
+    EXPECT_EQ((Cand{0, 1, 4, 5}), s.e.CandX);   // the y list under 上詰め
 }
 
 TEST(EnginePlacementTest, EdgesOfTheSheet)
@@ -109,13 +111,13 @@ TEST(EnginePlacementTest, StripBoundaries)
     EXPECT_EQ(std::make_pair(7, 1), s.put(6, 3, 1));
     Sheet t(20, 10, 0, 2);
     t.put(5, 4, 1);
-    EXPECT_EQ(std::make_pair(7, 1), t.put(6, 2, 1));      // at (1, 6) it would straddle 7
+    EXPECT_EQ(std::make_pair(7, 1), t.put(6, 2, 1));   // at (1, 6) it would straddle 7
     // 横方向スリット likewise in y, set by pieces in the first column.
     Sheet h(10, 20, 0, 1);
     h.put(4, 5, 1);
     EXPECT_EQ((std::vector<int32_t>{0, 1, 7}), h.e.SlitY);
-    EXPECT_EQ(std::make_pair(1, 7), h.put(2, 6, 1));      // starts on 7
-    EXPECT_EQ(std::make_pair(0, 0), h.put(2, 13, 1));     // (4, 7) and (6, 1) straddle 14 or 7
+    EXPECT_EQ(std::make_pair(1, 7), h.put(2, 6, 1));    // starts on 7
+    EXPECT_EQ(std::make_pair(0, 0), h.put(2, 13, 1));   // (4, 7) and (6, 1) straddle 14 or 7
     Sheet free(10, 20, 0, 0);
     free.put(4, 5, 1);
     free.put(2, 6, 1);
@@ -166,4 +168,4 @@ TEST(EngineRotationSimulationTest, Answers)
     EXPECT_FALSE(none.e.PutTavoSimulation(2, 3, 1, 0, 1));
 }
 
-}
+}   // namespace

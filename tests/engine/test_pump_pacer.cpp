@@ -68,4 +68,4 @@ TEST(EnginePumpPacerTest, ARunPumpsAtItsFirstPieceAndReadsCancelAfterEveryPiece)
     EXPECT_EQ(8 * 4, progress.reads);
 }
 
-}
+}   // namespace

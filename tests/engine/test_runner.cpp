@@ -78,7 +78,8 @@ TEST(EngineRunnerTest, SamePatternTablesOnEveryRun)
     QTemporaryDir dir;
     const QString job = writeScenario(dir, QStringLiteral("job.json"), kJob);
     const Result a = run({job, dir.filePath(QStringLiteral("a.mdb"))});
-    const Result b = run({QStringLiteral("--store"), QStringLiteral("sqlite"), job, dir.filePath(QStringLiteral("b.mdb"))});
+    const Result b =
+        run({QStringLiteral("--store"), QStringLiteral("sqlite"), job, dir.filePath(QStringLiteral("b.mdb"))});
     ASSERT_EQ(0, a.code);
     ASSERT_EQ(0, b.code);
     ASSERT_GE(a.lines.size(), 4);
@@ -93,7 +94,8 @@ TEST(EngineRunnerTest, SamePatternTablesOnEveryRun)
     EXPECT_EQ(first, dump(dir.filePath(QStringLiteral("b.mdb"))));
     // The other stores run the same layouts and leave the pattern tables empty.
     for (const char* store : {"memory", "null"}) {
-        const Result m = run({QStringLiteral("--store=") + QLatin1String(store), job, dir.filePath(QStringLiteral("m.mdb"))});
+        const Result m =
+            run({QStringLiteral("--store=") + QLatin1String(store), job, dir.filePath(QStringLiteral("m.mdb"))});
         EXPECT_EQ(0, m.code) << store;
         EXPECT_EQ(QStringLiteral("patterns 24"), m.lines.value(m.lines.size() - 3)) << store;
         EXPECT_TRUE(dump(dir.filePath(QStringLiteral("m.mdb"))).isEmpty()) << store;
@@ -140,13 +142,14 @@ TEST(EngineRunnerTest, RefusedScenarioFiles)
     } cases[] = {
         {R"({"stock": [[100, 50, 1, 0]], "parts": [[10, 10, 1, 0, false]], "kerf": [4294967296, 0]})", 2,
          "\"kerf\" is 4294967296, not a whole number"},
-        {R"({"stock": [[1e300, 50, 1, 0]], "parts": [[10, 10, 1, 0, false]], "kerf": [0, 0]})", 2, "stock row 1 is 1e+300"},
+        {R"({"stock": [[1e300, 50, 1, 0]], "parts": [[10, 10, 1, 0, false]], "kerf": [0, 0]})", 2,
+         "stock row 1 is 1e+300"},
         {R"({"stock": [[100, 50, 1, 0]], "parts": [[10, 10, 1, 0, false], [10, 10, 2.5, 0, true]], "kerf": [0, 0]})", 2,
          "part row 2 is 2.5"},
         {R"({"stock": [[100, 50, 1, 0]], "parts": [[10, 10, 1, 0, false]], "kerf": [0, -2147483649]})", 2,
          "\"kerf\" is -2147483649"},
-        {R"({"stock": [[100, 50, 1, 0]], "parts": [[10, 10, 1, 0, false]], "kerf": [0, 0], "settings": {"回転方式": 3e9}})", 2,
-         "setting 回転方式 is 3e+09"},
+        {R"({"stock": [[100, 50, 1, 0]], "parts": [[10, 10, 1, 0, false]], "kerf": [0, 0], "settings": {"回転方式": 3e9}})",
+         2, "setting 回転方式 is 3e+09"},
         {R"([{"stock": []}])", 1, "JSON but not an object"},
         {R"("B1")", 1, "illegal value at offset"},
         {R"({"stock": [)", 1, "at offset"},
@@ -157,12 +160,12 @@ TEST(EngineRunnerTest, RefusedScenarioFiles)
         EXPECT_TRUE(r.errors.contains(QString::fromUtf8(c.message))) << c.json << "\n" << r.errors.toStdString();
     }
     // The edges of the range are taken.
-    const Result edge = run({writeScenario(dir, QStringLiteral("e.json"),
-                                           R"({"stock": [[100, 50, 1, 2147483647]], "parts": [[10, 10, 1, -2147483648, false]],
+    const Result edge =
+        run({writeScenario(dir, QStringLiteral("e.json"),
+                           R"({"stock": [[100, 50, 1, 2147483647]], "parts": [[10, 10, 1, -2147483648, false]],
                                                "kerf": [0, 0]})"),
-                             out});
+             out});
     EXPECT_EQ(0, edge.code) << edge.errors.toStdString();
 }
 
-}
-
+}   // namespace

@@ -20,8 +20,8 @@ namespace {
 std::map<int, QString> layouts()
 {
     std::map<int, QString> out;
-    Recordset rs = gDao().OpenRecordset(
-        QStringLiteral("SELECT パターン番号, 部材番号, 終了横 - 開始横 FROM パターン部材 WHERE 部材番号 <> 99 ORDER BY rowid"));
+    Recordset rs = gDao().OpenRecordset(QStringLiteral(
+        "SELECT パターン番号, 部材番号, 終了横 - 開始横 FROM パターン部材 WHERE 部材番号 <> 99 ORDER BY rowid"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         out[rs.field(0).intValue()] += QStringLiteral("%1:%2 ").arg(rs.field(1).intValue()).arg(rs.field(2).intValue());
     return out;
@@ -122,8 +122,10 @@ TEST(EngineStopQuestionTest, NoDiscardsTheListedPatterns)
     boxes.expect(QStringLiteral("計算中止"), vbNo, QStringLiteral("ここまでの計算結果を表示しますか?"));
     ASSERT_TRUE(t->Run());
     EXPECT_EQ(vbYesNoCancel | vbQuestion, boxes.shown()[0].style);
-    EXPECT_EQ(QStringLiteral("ここまでの計算結果を表示しますか?\r\n\r\n計算を再開する場合はキャンセルボタンをクリックして下さい。"),
-              boxes.shown()[0].text);
+    EXPECT_EQ(
+        QStringLiteral(
+            "ここまでの計算結果を表示しますか?\r\n\r\n計算を再開する場合はキャンセルボタンをクリックして下さい。"),
+        boxes.shown()[0].text);
     EXPECT_EQ(3, t->engine.PatternNo);
     EXPECT_EQ(0, CountRows(QStringLiteral("パターン")));
     EXPECT_EQ(3 * 4, CountRows(QStringLiteral("パターン部材")));
@@ -257,7 +259,8 @@ TEST(EnginePatternStoreTest, TablesThatCannotBeEmptiedEndTheSearchWithItsMessage
 TEST(EnginePatternStoreTest, SummaryEqualsTheReadBack)
 {
     std::unique_ptr<EngineOnDb> t(orderJob(1));
-    t->engine.Settings.SortKeyList = QStringLiteral(",使用材の少ない順,欠片（穴）の少ない順,切代の少ない順,端材の少ない順");
+    t->engine.Settings.SortKeyList =
+        QStringLiteral(",使用材の少ない順,欠片（穴）の少ない順,切代の少ない順,端材の少ない順");
     t->engine.Settings.SortKeyFlags = 15;
     ASSERT_TRUE(t->Run());
     const cBase& b = gBase();
@@ -270,8 +273,8 @@ TEST(EnginePatternStoreTest, SummaryEqualsTheReadBack)
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             for (const char* f : {"部材番号", "連番", "開始横", "開始縦", "終了横", "終了縦"})
                 signature += b.CvtStr(rs.field(QString::fromUtf8(f))) + QLatin1Char(',');
-        Recordset sheets = gDao().OpenRecordset(QStringLiteral("SELECT * FROM パターン母材 WHERE パターン番号 = ") + no +
-                                                QStringLiteral(" AND 使用面積 <> 0 ORDER BY 連番"));
+        Recordset sheets = gDao().OpenRecordset(QStringLiteral("SELECT * FROM パターン母材 WHERE パターン番号 = ") +
+                                                no + QStringLiteral(" AND 使用面積 <> 0 ORDER BY 連番"));
         double used = 0, kerf = 0, offcut = 0, rest = 0;
         int count = 0;
         QString key;
@@ -282,13 +285,14 @@ TEST(EnginePatternStoreTest, SummaryEqualsTheReadBack)
             offcut += b.CvtDbl(sheets.field(QStringLiteral("端材率")));
             rest += b.CvtDbl(sheets.field(QStringLiteral("余材率")));
             key += FormatNumber(used, QStringLiteral("000.00")) + QLatin1Char(',') +
-                   FormatNumber(b.CvtDbl(sheets.field(QStringLiteral("平方数"))), QStringLiteral("000")) + QLatin1Char(',') +
-                   FormatNumber(kerf, QStringLiteral("000.00")) + QLatin1Char(',') +
+                   FormatNumber(b.CvtDbl(sheets.field(QStringLiteral("平方数"))), QStringLiteral("000")) +
+                   QLatin1Char(',') + FormatNumber(kerf, QStringLiteral("000.00")) + QLatin1Char(',') +
                    FormatNumber(offcut, QStringLiteral("000.00")) + QLatin1Char(',');
         }
         key = FormatNumber(count, QStringLiteral("000")) + QLatin1Char(',') + key;
-        const int cut = CountRows(QStringLiteral("パターン部材"),
-                                  QStringLiteral("パターン番号 = ") + no + QStringLiteral(" AND 母材番号 <> 0 AND 部材番号 <> 99"));
+        const int cut =
+            CountRows(QStringLiteral("パターン部材"),
+                      QStringLiteral("パターン番号 = ") + no + QStringLiteral(" AND 母材番号 <> 0 AND 部材番号 <> 99"));
         Recordset p = gDao().OpenRecordset(QStringLiteral("SELECT * FROM パターン WHERE パターン番号 = ") + no);
         ASSERT_EQ(1, p.recordCount());
         EXPECT_EQ(signature, b.CvtStr(p.field(QStringLiteral("パターン種別"))));
@@ -318,8 +322,10 @@ TEST(EnginePatternStoreTest, MemoryStoreHoldsTheSameRows)
     sqlite3* other = nullptr;
     sqlite3_open(QFile::encodeName(t->db->workingPath()).constData(), &other);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(other, "SELECT パターン番号,パターン種別,優先順位,母材使用数,部材切取数,平均使用率 FROM パターン ORDER BY rowid",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        other,
+        "SELECT パターン番号,パターン種別,優先順位,母材使用数,部材切取数,平均使用率 FROM パターン ORDER BY rowid", -1,
+        &st, nullptr);
     size_t i = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const PatternRow p = memory.rows(i++).pattern;
@@ -345,14 +351,17 @@ TEST(EnginePatternStoreTest, AFailingStepKeepsTheStepsBeforeIt)
     for (const Case& c : cases) {
         std::unique_ptr<EngineOnDb> t(orderJob());
         gDao().Execute(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON %1 WHEN NEW.パターン番号 = 2 "
-                                      "BEGIN SELECT RAISE(ABORT, '書込み失敗'); END").arg(QString::fromUtf8(c.table)),
+                                      "BEGIN SELECT RAISE(ABORT, '書込み失敗'); END")
+                           .arg(QString::fromUtf8(c.table)),
                        dbFailOnError);
         ScriptedMsgBox boxes;
         boxes.expect(QStringLiteral("処理失敗"), vbOK, QStringLiteral("計算処理に失敗しました。"));
         EXPECT_FALSE(t->Run()) << c.table;
         EXPECT_EQ(1, CountRows(QStringLiteral("パターン"))) << c.table;
-        EXPECT_EQ(c.pieceRowsOf2, CountRows(QStringLiteral("パターン部材"), QStringLiteral("パターン番号 = 2"))) << c.table;
-        EXPECT_EQ(c.sheetRowsOf2, CountRows(QStringLiteral("パターン母材"), QStringLiteral("パターン番号 = 2"))) << c.table;
+        EXPECT_EQ(c.pieceRowsOf2, CountRows(QStringLiteral("パターン部材"), QStringLiteral("パターン番号 = 2")))
+            << c.table;
+        EXPECT_EQ(c.sheetRowsOf2, CountRows(QStringLiteral("パターン母材"), QStringLiteral("パターン番号 = 2")))
+            << c.table;
         EXPECT_EQ(4, CountRows(QStringLiteral("パターン部材"), QStringLiteral("パターン番号 = 1")));
         EXPECT_TRUE(t->db->errLog().contains(QStringLiteral("CreatePatern"))) << c.table;
         EXPECT_TRUE(t->db->errLog().contains(QStringLiteral("書込み失敗"))) << c.table;
@@ -384,8 +393,9 @@ TEST(EnginePatternStoreTest, AStepFailingAfterItsFirstStatementsIsUndoneWhole)
 QStringList patternIndexes()
 {
     QStringList out;
-    Recordset rs = gDao().OpenRecordset(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name IN "
-                                                       "('パターン','パターン母材','パターン部材') ORDER BY name"));
+    Recordset rs =
+        gDao().OpenRecordset(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name IN "
+                                            "('パターン','パターン母材','パターン部材') ORDER BY name"));
     for (; !rs.eof(); rs.moveNext())
         out << rs.field(0).stringValue();
     return out;
@@ -591,7 +601,8 @@ TEST(EngineComputeRoadTest, StepLabelsAndProgress)
 {
     std::unique_ptr<EngineOnDb> t(orderJob());
     ASSERT_TRUE(t->Run());
-    EXPECT_EQ((QStringList{QString(), QStringLiteral("入力データ登録中"), QStringLiteral("初期化中"), QStringLiteral("計算中")}),
+    EXPECT_EQ((QStringList{QString(), QStringLiteral("入力データ登録中"), QStringLiteral("初期化中"),
+                           QStringLiteral("計算中")}),
               t->progress.stepTexts);
     EXPECT_EQ(t->engine.CombinationCount, t->progress.max1);
     EXPECT_EQ(8, t->progress.value1);
@@ -662,4 +673,4 @@ TEST(EngineComputeRoadTest, StopReasonOfEachStep)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-}
+}   // namespace

@@ -53,7 +53,8 @@ struct Outcome {
 
 // The whole compute road of a job; with stopAfter >= 0 the stop question comes after that many
 // patterns and is answered with answer.
-Outcome run(const Job& job, bool memo, int stopAfter = -1, int answer = vbCancel, size_t memoBytes = SheetMemo::kDefaultBytes)
+Outcome run(const Job& job, bool memo, int stopAfter = -1, int answer = vbCancel,
+            size_t memoBytes = SheetMemo::kDefaultBytes)
 {
     EngineOnDb t(job.stock, job.parts, job.kerf);
     t.engine.Settings = job.settings;
@@ -105,10 +106,14 @@ const std::vector<Job>& jobs()
 {
     static const std::vector<Job> all = {
         // 指定順 over all four orders, several sheets, kerf.
-        {{{30, 20, 4}}, {{12, 7, 3, true}, {9, 6, 3, true}, {8, 8, 2}, {6, 4, 4, true}, {5, 3, 3, true}}, 1,
+        {{{30, 20, 4}},
+         {{12, 7, 3, true}, {9, 6, 3, true}, {8, 8, 2}, {6, 4, 4, true}, {5, 3, 3, true}},
+         1,
          settings(0, 15, 0)},
         // 同一部材は連続 with the trial flags of 回転方式 1, an unlimited last kind.
-        {{{25, 18, 2}, {20, 20, 0}}, {{10, 6, 3, true}, {7, 5, 3, true}, {6, 6, 2}, {4, 3, 3, true}}, 1,
+        {{{25, 18, 2}, {20, 20, 0}},
+         {{10, 6, 3, true}, {7, 5, 3, true}, {6, 6, 2}, {4, 3, 3, true}},
+         1,
          settings(1, 1, 1)},
         // 総当り with the per-piece odometer of 回転方式 2, 上詰め.
         {{{20, 15, 3}}, {{9, 5, 2, true}, {6, 4, 2, true}, {5, 5, 1}, {12, 3, 1}}, 0, settings(2, 1, 2, 0, 1)},
@@ -116,7 +121,10 @@ const std::vector<Job>& jobs()
         {{{24, 16, 4}}, {{8, 5, 3, true}, {6, 6, 2}, {5, 3, 3, true}, {11, 4, 2, true}}, 1, settings(1, 1, 0, 2, 0)},
         {{{24, 16, 4}}, {{8, 5, 3, true}, {6, 6, 2}, {5, 3, 3, true}, {11, 4, 2, true}}, 1, settings(1, 1, 0, 1, 1)},
         // A first sheet that takes nothing: the next one, of another kind, starts with the same pieces.
-        {{{6, 6, 1}, {20, 14, 3}}, {{8, 7, 2, true}, {9, 5, 2, true}, {7, 7, 1}, {10, 3, 2, true}}, 1, settings(1, 1, 0)},
+        {{{6, 6, 1}, {20, 14, 3}},
+         {{8, 7, 2, true}, {9, 5, 2, true}, {7, 7, 1}, {10, 3, 2, true}},
+         1,
+         settings(1, 1, 0)},
         // Pieces left over: one fits no sheet, and the sheets run out.
         {{{15, 10, 2}, {12, 12, 1}}, {{13, 11, 1}, {7, 4, 4, true}, {5, 5, 3}, {6, 2, 3, true}}, 1, settings(0, 3, 0)},
     };
@@ -247,4 +255,4 @@ TEST(EngineSheetMemoTest, KeepsWithinItsBytesAndGoesOffWhereItSavesLittle)
     }
 }
 
-}
+}   // namespace

@@ -11,15 +11,17 @@ TEST(SheetScene, ScenesReadFromThePatternRowsBySheetWithKerfLast)
 {
     DbFixture db;
     cDao& dao = gDao();
-    const char* rows[] = {
-        // パターン番号, 連番, 部材番号, 母材番号, 枝番, 開始横, 開始縦, 終了横, 終了縦, 色
-        "1,1,99,2,1,10,0,12,10,255", "1,1,3,2,1,0,0,10,10,100", "1,1,1,2,1,12,0,20,10,200",
-        "1,3,2,1,1,0,0,5,5,300",     "1,0,0,0,0,0,0,0,0,400",    "2,1,1,1,1,0,0,9,9,500"};
+    const char* rows[] = {// パターン番号, 連番, 部材番号, 母材番号, 枝番, 開始横, 開始縦, 終了横, 終了縦, 色
+                          "1,1,99,2,1,10,0,12,10,255", "1,1,3,2,1,0,0,10,10,100", "1,1,1,2,1,12,0,20,10,200",
+                          "1,3,2,1,1,0,0,5,5,300",     "1,0,0,0,0,0,0,0,0,400",   "2,1,1,1,1,0,0,9,9,500"};
     for (const char* r : rows)
-        ASSERT_EQ(dao.Execute(QStringLiteral("INSERT INTO パターン部材 (パターン番号,連番,部材番号,母材番号,枝番,開始横,開始縦,終了横,終了縦,色) VALUES (") +
-                                  QString::fromLatin1(r) + QStringLiteral(")"),
-                              dbFailOnError),
-                  1);
+        ASSERT_EQ(
+            dao.Execute(
+                QStringLiteral("INSERT INTO パターン部材 "
+                               "(パターン番号,連番,部材番号,母材番号,枝番,開始横,開始縦,終了横,終了縦,色) VALUES (") +
+                    QString::fromLatin1(r) + QStringLiteral(")"),
+                dbFailOnError),
+            1);
     const SheetStockOf stockOf = [](int16_t no) { return SheetStock{no * 100, no * 10, no}; };
     const std::map<int16_t, SheetScene> sheets = ReadPatternSheets(1, stockOf);
     ASSERT_EQ(sheets.size(), 2u);   // sheet 2 received nothing, the unplaced piece has no sheet

@@ -54,7 +54,7 @@ TEST(EngineRasterStatisticsTest, Fragments)
     SheetRaster joined(6, 6);
     for (int y = 1; y <= 6; ++y)
         joined.set(3, y, 1);
-    joined.set(3, 4, 0);          // a gap in the wall at y = 4
+    joined.set(3, 4, 0);   // a gap in the wall at y = 4
     joined.set(6, 6, 1);
     EXPECT_EQ(1, CountFragments(joined));
     EXPECT_EQ(0, joined.at(1, 1));   // the caller's raster is not changed
@@ -94,4 +94,4 @@ TEST(EngineRasterStatisticsTest, LayoutSheetAgreesWithThePasses)
     }
 }
 
-}
+}   // namespace

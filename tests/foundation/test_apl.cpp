@@ -3,11 +3,11 @@
 #include "platform/core/Registry.h"
 #include "tests/support/ScopedRegistry.h"
 
-#include <optional>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -18,10 +18,7 @@ protected:
     {
         registry_.emplace(dir_.filePath(QStringLiteral("hklm.reg")), dir_.filePath(QStringLiteral("hkcu.reg")));
     }
-    void TearDown() override
-    {
-        registry_.reset();
-    }
+    void TearDown() override { registry_.reset(); }
     void setLine(const char* role, const QString& text)
     {
         reg_.SetReg(cApl::kBaseKey + QStringLiteral("\\Color\\Line\\") + QLatin1String(role), text);
@@ -42,11 +39,11 @@ TEST_F(AplTest, WithoutTheKeyEveryColourIsBlackAndTextsAreEmpty)
 
 TEST_F(AplTest, ColourTextsByRole)
 {
-    setLine("Exit", QStringLiteral("255000000"));      // pure red
-    setLine("Query", QStringLiteral("000000255"));     // pure blue
-    setLine("Print", QStringLiteral("255128"));        // six characters: blue 0
-    setLine("New", QStringLiteral("999000010"));       // a component above 255 counts 255
-    setLine("Add", QStringLiteral("x12000001"));       // a part that is no number counts 0
+    setLine("Exit", QStringLiteral("255000000"));    // pure red
+    setLine("Query", QStringLiteral("000000255"));   // pure blue
+    setLine("Print", QStringLiteral("255128"));      // six characters: blue 0
+    setLine("New", QStringLiteral("999000010"));     // a component above 255 counts 255
+    setLine("Add", QStringLiteral("x12000001"));     // a part that is no number counts 0
     setLine("Clear", QStringLiteral("  1"));
     reg_.SetReg(cApl::kBaseKey + QStringLiteral("\\Info\\URL"), QStringLiteral("http://example.jp/"));
     reg_.SetReg(cApl::kBaseKey + QStringLiteral("\\Info\\Mail"), QStringLiteral("info@example.jp"));
@@ -90,7 +87,7 @@ TEST_F(AplTest, SetButLineColorSetsThePropertyByName)
     button.setProperty("LineColor", QVariant::fromValue(uint(0xFFFF00)));
     gApl().SetButLineColor(&button, kRoleDetail);
     EXPECT_EQ(0x1E140Au, button.property("LineColor").toUInt());
-    gApl().SetButLineColor(&button, 8);                 // changes nothing
+    gApl().SetButLineColor(&button, 8);   // changes nothing
     gApl().SetButLineColor(nullptr, kRoleDetail);
     EXPECT_EQ(0x1E140Au, button.property("LineColor").toUInt());
 }
@@ -126,4 +123,4 @@ TEST_F(AplTest, TheShippedFileHoldsAColourForEveryRole)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -29,24 +29,20 @@ TEST(ConversionTest, BlankAndDataRules)
 
 TEST(ConversionTest, WholeNumbersRoundHalfToEvenAndStayInRange)
 {
-    struct Case { Variant v; int16_t i; int32_t l; };
+    struct Case {
+        Variant v;
+        int16_t i;
+        int32_t l;
+    };
     const Case cases[] = {
-        {Variant(12.5), 12, 12},
-        {Variant(13.5), 14, 14},
-        {Variant(-2.5), -2, -2},
-        {Variant("  2.5 "), 2, 2},
-        {Variant("1,234"), 1234, 1234},
-        {Variant("1e3"), 1000, 1000},
-        {Variant("-7"), -7, -7},
-        {Variant(".5"), 0, 0},
-        {Variant("１２"), 12, 12},
-        {Variant(70000), 0, 70000},
-        {Variant(32767.4), 32767, 32767},
-        {Variant(3e10), 0, 0},
-        {Variant(true), -1, -1},
-        {Variant("abc"), 0, 0},
-        {Variant("12abc"), 0, 0},
-        {dateVar(2003, 4, 5), 0, 0},
+        {Variant(12.5), 12, 12},          {Variant(13.5), 14, 14},
+        {Variant(-2.5), -2, -2},          {Variant("  2.5 "), 2, 2},
+        {Variant("1,234"), 1234, 1234},   {Variant("1e3"), 1000, 1000},
+        {Variant("-7"), -7, -7},          {Variant(".5"), 0, 0},
+        {Variant("１２"), 12, 12},        {Variant(70000), 0, 70000},
+        {Variant(32767.4), 32767, 32767}, {Variant(3e10), 0, 0},
+        {Variant(true), -1, -1},          {Variant("abc"), 0, 0},
+        {Variant("12abc"), 0, 0},         {dateVar(2003, 4, 5), 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.i, b.CvtInt(c.v)) << b.CvtStr(c.v).toStdString();
@@ -58,7 +54,10 @@ TEST(ConversionTest, WholeNumbersRoundHalfToEvenAndStayInRange)
 
 TEST(ConversionTest, TextOfValues)
 {
-    struct Case { Variant v; const char* text; };
+    struct Case {
+        Variant v;
+        const char* text;
+    };
     const Case cases[] = {
         {Variant(0.5), "0.5"},
         {Variant(1.0 / 3.0), "0.333333333333333"},
@@ -78,7 +77,10 @@ TEST(ConversionTest, TextOfValues)
 
 TEST(ConversionTest, LenientDateReader)
 {
-    struct Case { const char* text; QDate date; };
+    struct Case {
+        const char* text;
+        QDate date;
+    };
     const Case cases[] = {
         {"0405", QDate(thisYear, 4, 5)},
         {"04/05", QDate(thisYear, 4, 5)},
@@ -108,7 +110,10 @@ TEST(ConversionTest, LenientDateReader)
 // The time reader gives the time of day alone, from a date value as from its text.
 TEST(ConversionTest, TimeOfDay)
 {
-    struct Case { Variant v; double serial; };
+    struct Case {
+        Variant v;
+        double serial;
+    };
     const Case cases[] = {
         {dateVar(2003, 4, 5, 18, 0, 0), 0.75},
         {Variant("2003/04/05 18:00:00"), 0.75},
@@ -124,7 +129,11 @@ TEST(ConversionTest, TimeOfDay)
 
 TEST(SqlLiteralTest, LiteralsByTypeCode)
 {
-    struct Case { Variant v; int code; const char* literal; };
+    struct Case {
+        Variant v;
+        int code;
+        const char* literal;
+    };
     const Case cases[] = {
         {Variant("O'Brien"), 100, "'O''Brien'"},
         {Variant("  abc  "), 100, "'abc'"},
@@ -180,7 +189,11 @@ TEST(SqlLiteralTest, TypedValuesForBinding)
 
 TEST(NumberFormatTest, PatternsRoundHalfAwayFromZeroOnTheDecimalValue)
 {
-    struct Case { double v; const char* pattern; const char* text; };
+    struct Case {
+        double v;
+        const char* pattern;
+        const char* text;
+    };
     const Case cases[] = {
         {1, "0000", "0001"},
         {12345, "0000", "12345"},
@@ -200,7 +213,8 @@ TEST(NumberFormatTest, PatternsRoundHalfAwayFromZeroOnTheDecimalValue)
         {-1.005, "0.00", "-1.01"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QString::fromUtf8(c.text), FormatNumber(c.v, QString::fromUtf8(c.pattern))) << c.pattern << " " << c.v;
+        EXPECT_EQ(QString::fromUtf8(c.text), FormatNumber(c.v, QString::fromUtf8(c.pattern)))
+            << c.pattern << " " << c.v;
 }
 
-} // namespace
+}   // namespace

@@ -55,8 +55,9 @@ TEST(DaoTest, TransactionsThroughEitherObjectCoverBoth)
     DbFixture fx;
     gDaoSave().BeginTrans();
     gDao().Execute(QStringLiteral("INSERT INTO 設定 (ライン,ライン幅) VALUES (1,2)"), dbFailOnError);
-    gDaoSave().Execute(QStringLiteral("INSERT INTO 保存設定 (保存番号,ライン,ライン幅) SELECT 1,ライン,ライン幅 FROM 設定"),
-                       dbInconsistent);
+    gDaoSave().Execute(
+        QStringLiteral("INSERT INTO 保存設定 (保存番号,ライン,ライン幅) SELECT 1,ライン,ライン幅 FROM 設定"),
+        dbInconsistent);
     gDao().RollbackTrans();
     EXPECT_TRUE(gDao().Lookup(QStringLiteral("設定"), QStringLiteral("ライン"), QString()).isNull());
     EXPECT_TRUE(gDaoSave().Lookup(QStringLiteral("保存設定"), QStringLiteral("ライン"), QString()).isNull());
@@ -102,7 +103,8 @@ TEST(DaoTest, OdbcConnectStringKeepsTheTypeAndTheTrimmedDatabase)
     DbFixture fx;
     ScriptedMsgBox boxes;
     boxes.expect(QStringLiteral("ConnectLinkTable"), vbOK);   // the engine links no ODBC source
-    EXPECT_FALSE(gDaoSave().ConnectLinkTable(QStringLiteral("部材"), QString(), QStringLiteral("ODBC"), QStringLiteral("  ")));
+    EXPECT_FALSE(
+        gDaoSave().ConnectLinkTable(QStringLiteral("部材"), QString(), QStringLiteral("ODBC"), QStringLiteral("  ")));
     EXPECT_EQ(QStringLiteral("ODBC;"), gDaoSave().CurrentDB()->tableDef(QStringLiteral("部材")).connect);
 }
 
@@ -153,9 +155,14 @@ TEST(DaoTest, ADamagedFileIsLeftToTheCheckOfDamage)
         const char* what;
         std::function<void(QFile&)> damage;
     };
-    const Case cases[] = {
-        {"truncated to 3,000 bytes", [](QFile& f) { f.resize(3000); }},
-        {"overwritten", [](QFile& f) { f.open(QIODevice::WriteOnly | QIODevice::Truncate); f.write(QByteArray(8192, 'Z')); }},
+    const Case cases[] =
+        {
+            {"truncated to 3,000 bytes", [](QFile& f) { f.resize(3000); }},
+            {"overwritten",
+             [](QFile& f) {
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(QByteArray(8192, 'Z'));
+             }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,8 +196,10 @@ TEST(DaoTest, ACompactionIsWorthItForFreedPagesOrAnotherPageSize)
         int64_t pages, freePages;
         bool worth;
     } const cases[] = {
-        {kDatabasePageSize, 1000, 0, false}, {kDatabasePageSize, 1000, 99, false},
-        {kDatabasePageSize, 1000, 100, true}, {kDatabasePageSize, 3, 1, true},
+        {kDatabasePageSize, 1000, 0, false},
+        {kDatabasePageSize, 1000, 99, false},
+        {kDatabasePageSize, 1000, 100, true},
+        {kDatabasePageSize, 3, 1, true},
         {other, 1000, 0, true},
     };
     for (const Case& c : cases)
@@ -223,7 +232,7 @@ void execOn(const QString& path, const char* sql)
 
 struct stat fileStat(const QString& path)
 {
-    struct stat st{};
+    struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st;
 }
@@ -259,7 +268,8 @@ TEST(DaoTest, ACompactionGivesBackFreedPagesAndConvertsThePageSizeKeepingEveryRo
     } const cases[] = {
         {"freed pages", [](const QString& p) { leaveFreedPages(p); }},
         {"another page size",
-         [other](const QString& p) { execOn(p, QStringLiteral("PRAGMA page_size = %1; VACUUM;").arg(other).toUtf8()); }},
+         [other](
+             const QString& p) { execOn(p, QStringLiteral("PRAGMA page_size = %1; VACUUM;").arg(other).toUtf8()); }},
     };
     for (const Case& c : cases) {
         DbFixture fx(false);
@@ -360,7 +370,8 @@ TEST(DaoTest, ACompactionWithoutRoomForItsCopyIsSkippedWithOneLogLine)
     ASSERT_EQ(1, lines.size()) << fx.errLog().toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("Not enough free disk space"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("CompactDatabase")));
-    QStringList expected = filesBefore + QStringList{QStringLiteral("ErrLog.txt")}, after = QDir(fx.dir()).entryList(QDir::Files);
+    QStringList expected = filesBefore + QStringList{QStringLiteral("ErrLog.txt")},
+                after = QDir(fx.dir()).entryList(QDir::Files);
     expected.sort();
     after.sort();
     EXPECT_EQ(expected, after);   // no copy left
@@ -410,4 +421,4 @@ TEST(DaoTest, ALinkedFileIsCompactedWhereItLiesAndAHardLinkedOneIsLeft)
         << fx.errLog().toStdString();
 }
 
-}  // namespace
+}   // namespace

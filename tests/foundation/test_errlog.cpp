@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <functional>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,8 +33,7 @@ TEST(ErrLogTest, LineFormatAndBytes)
     const QRegularExpression time(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2},"));
     EXPECT_TRUE(time.match(lines[0]).hasMatch()) << lines[0].toStdString();
     EXPECT_EQ(QStringLiteral("frmTavo             ,CreatePatern                  ,計算, 失敗"), lines[0].mid(20));
-    EXPECT_EQ(QString(20, QLatin1Char('m')) + QLatin1Char(',') + QString(30, QLatin1Char('p')) +
-                  QStringLiteral(",two"),
+    EXPECT_EQ(QString(20, QLatin1Char('m')) + QLatin1Char(',') + QString(30, QLatin1Char('p')) + QStringLiteral(",two"),
               lines[1].mid(20));
     EXPECT_EQ(QStringLiteral("lines"), lines[2]);
     // CP932: 計算 and 失敗 take two bytes a character; lines end in CR LF.
@@ -53,7 +52,8 @@ TEST(ErrLogTest, FailuresShowOneBoxWithTheRunTimeText)
         const char16_t* text;
     };
     const Case cases[] = {
-        {"a module name of 21 characters", [] {}, QString(21, QLatin1Char('m')), u"プロシージャの呼び出し、または引数が不正です。"},
+        {"a module name of 21 characters", [] {}, QString(21, QLatin1Char('m')),
+         u"プロシージャの呼び出し、または引数が不正です。"},
         {"a missing folder", [&] { SetAppPath(fx.path(QStringLiteral("no/such/folder"))); }, QStringLiteral("m"),
          u"パスが見つかりません。"},
         {"a folder in place of the file", [&] { QDir(fx.dir()).mkdir(QStringLiteral("ErrLog.txt")); },
@@ -72,7 +72,8 @@ TEST(ErrLogTest, FailuresShowOneBoxWithTheRunTimeText)
         SetErrLog(QStringLiteral("x"), c.module, QStringLiteral("p"));
         ASSERT_EQ(1u, boxes.shown().size()) << c.what;
         EXPECT_EQ(QStringLiteral("ファイルへの書込みに失敗しました。\r\n") + QString::fromUtf16(c.text),
-                  boxes.shown()[0].text) << c.what;
+                  boxes.shown()[0].text)
+            << c.what;
         EXPECT_EQ(vbCritical, boxes.shown()[0].style) << c.what;
         const QFileInfo log(fx.path(QStringLiteral("ErrLog.txt")));
         if (!log.isDir() && !log.isSymLink()) {
@@ -84,7 +85,11 @@ TEST(ErrLogTest, FailuresShowOneBoxWithTheRunTimeText)
 
 TEST(MakeFullPathTest, JoinsWithExactlyOneSeparator)
 {
-    struct Case { const char* folder; const char* file; const char* path; };
+    struct Case {
+        const char* folder;
+        const char* file;
+        const char* path;
+    };
     const Case cases[] = {
         {"/", "a.mdb", "/a.mdb"},
         {"/dir", "a.mdb", "/dir/a.mdb"},
@@ -95,7 +100,8 @@ TEST(MakeFullPathTest, JoinsWithExactlyOneSeparator)
         {"", "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QString::fromUtf8(c.path), gFile().MakeFullPath(QString::fromUtf8(c.folder), QString::fromUtf8(c.file)));
+        EXPECT_EQ(QString::fromUtf8(c.path),
+                  gFile().MakeFullPath(QString::fromUtf8(c.folder), QString::fromUtf8(c.file)));
 }
 
-} // namespace
+}   // namespace

@@ -36,7 +36,10 @@ protected:
 
 TEST(PathTest, SplitPathExGivesFolderBaseAndExtension)
 {
-    struct Case { const char* path; const char *folder, *base, *ext, *fileName; };
+    struct Case {
+        const char* path;
+        const char *folder, *base, *ext, *fileName;
+    };
     const Case cases[] = {
         {"/dir/sub/name.tar.gz", "/dir/sub", "name.tar", "gz", "name.tar.gz"},
         {"/f.txt", "", "f", "txt", "f.txt"},
@@ -91,7 +94,11 @@ TEST_F(FileTest, ExistenceFolderAndSize)
 {
     WriteFile(path(QStringLiteral("a.txt")), "12345");
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
-    struct Case { QString path; bool file, folder; int32_t size; };
+    struct Case {
+        QString path;
+        bool file, folder;
+        int32_t size;
+    };
     const Case cases[] = {
         {path(QStringLiteral("a.txt")), true, false, 5},
         {path(QStringLiteral("sub")), false, true, 0},
@@ -106,7 +113,7 @@ TEST_F(FileTest, ExistenceFolderAndSize)
         EXPECT_EQ(c.folder, f.IsFolderExist(c.path)) << c.path.toStdString();
         EXPECT_EQ(c.size, f.FileSize(c.path)) << c.path.toStdString();
     }
-    if (::geteuid() != 0) {               // a file refused for lack of permission exists
+    if (::geteuid() != 0) {   // a file refused for lack of permission exists
         QFile::setPermissions(path(QStringLiteral("a.txt")), QFileDevice::Permissions());
         EXPECT_TRUE(f.IsFileExists(path(QStringLiteral("a.txt"))));
     }
@@ -117,7 +124,7 @@ TEST_F(FileTest, MakeDirCreatesEveryLevel)
     const QString deep = path(QStringLiteral("x/y/z"));
     EXPECT_TRUE(f.MakeDir(deep));
     EXPECT_TRUE(QFileInfo(deep).isDir());
-    EXPECT_TRUE(f.MakeDir(deep));          // existing already
+    EXPECT_TRUE(f.MakeDir(deep));   // existing already
     WriteFile(path(QStringLiteral("file")), "x");
     EXPECT_FALSE(f.MakeDir(path(QStringLiteral("file"))));
     EXPECT_FALSE(f.MakeDir(QString()));
@@ -130,9 +137,9 @@ TEST_F(FileTest, WilCopyFileCopiesReplacesAndReportsFailure)
     QDir(dir.path()).mkdir(QStringLiteral("into"));
 
     EXPECT_FALSE(f.WilCopyFile(path(QStringLiteral("none.txt")), path(QStringLiteral("into"))));
-    EXPECT_TRUE(f.WilCopyFile(src, path(QStringLiteral("into"))));                 // into a folder
+    EXPECT_TRUE(f.WilCopyFile(src, path(QStringLiteral("into"))));   // into a folder
     EXPECT_EQ("source", ReadFile(path(QStringLiteral("into/src.txt"))));
-    EXPECT_TRUE(f.WilCopyFile(src, path(QStringLiteral("new/deep/copy.txt"))));    // folders made
+    EXPECT_TRUE(f.WilCopyFile(src, path(QStringLiteral("new/deep/copy.txt"))));   // folders made
     EXPECT_EQ("source", ReadFile(path(QStringLiteral("new/deep/copy.txt"))));
 
     const QString existing = path(QStringLiteral("old.txt"));
@@ -157,7 +164,7 @@ TEST_F(FileTest, CopyFilesAndDeleteFilesOnFilesAndFolders)
     EXPECT_EQ("a", ReadFile(path(QStringLiteral("copy/sub/a.txt"))));
     EXPECT_EQ("h", ReadFile(path(QStringLiteral("copy/.hidden"))));
     EXPECT_NE(0, f.CopyFiles(nullptr, path(QStringLiteral("none")), path(QStringLiteral("x"))));
-    EXPECT_NE(0, f.CopyFiles(nullptr, path(QStringLiteral("tree")), path(QStringLiteral("tree/sub"))));  // into itself
+    EXPECT_NE(0, f.CopyFiles(nullptr, path(QStringLiteral("tree")), path(QStringLiteral("tree/sub"))));   // into itself
     EXPECT_NE(0, f.CopyFiles(nullptr, path(QStringLiteral("tree/sub/a.txt")), path(QStringLiteral("tree/sub/a.txt"))));
 
     EXPECT_EQ(0, f.DeleteFiles(nullptr, path(QStringLiteral("copy/sub/a.txt")), true, false));
@@ -168,7 +175,7 @@ TEST_F(FileTest, CopyFilesAndDeleteFilesOnFilesAndFolders)
 
     EXPECT_TRUE(f.WilDeleteFile(path(QStringLiteral("tree/.hidden"))));
     EXPECT_FALSE(f.WilDeleteFile(path(QStringLiteral("tree/.hidden"))));
-    EXPECT_FALSE(f.WilDeleteFile(path(QStringLiteral("tree"))));        // a folder is not a file
+    EXPECT_FALSE(f.WilDeleteFile(path(QStringLiteral("tree"))));   // a folder is not a file
 }
 
 TEST_F(FileTest, DeleteWithUndoGoesToTheTrash)
@@ -239,7 +246,10 @@ TEST_F(FileTest, GetExePathNamesTheProgramOrSaysWhyNot)
     EXPECT_EQ(QStringLiteral("/usr/bin/editor"), f.GetExePath(doc));
     EXPECT_EQ(QFileInfo(script).absoluteFilePath(), f.GetExePath(script));   // a program is its own
 
-    struct Case { QString file; const char* message; };
+    struct Case {
+        QString file;
+        const char* message;
+    };
     const Case cases[] = {
         {odd, "関連付けされていないファイルです。"},
         {path(QStringLiteral("none.txt")), "ファイルが見つかりません。"},
@@ -273,13 +283,27 @@ TEST_F(FileTest, FileExecuteOpensThroughTheDesktop)
         return true;
     });
 
-    struct Case { const char* operation; QString file, parameters, folder; bool starts; Started expected; };
+    struct Case {
+        const char* operation;
+        QString file, parameters, folder;
+        bool starts;
+        Started expected;
+    };
     const QString url = QStringLiteral("https://example.com/info");
     const QString opener = QStringLiteral("xdg-open");
     const Case cases[] = {
         {"OPEN", url, QString(), QString(), true, {opener, {url}, QString()}},
-        {"", QStringLiteral("doc.txt"), QStringLiteral("-x"), dir.path(), true, {opener, {QStringLiteral("doc.txt")}, dir.path()}},
-        {"open", QStringLiteral("tool.sh"), QStringLiteral("-a \"b c\""), dir.path(), true,
+        {"",
+         QStringLiteral("doc.txt"),
+         QStringLiteral("-x"),
+         dir.path(),
+         true,
+         {opener, {QStringLiteral("doc.txt")}, dir.path()}},
+        {"open",
+         QStringLiteral("tool.sh"),
+         QStringLiteral("-a \"b c\""),
+         dir.path(),
+         true,
          {QFileInfo(script).absoluteFilePath(), {QStringLiteral("-a"), QStringLiteral("b c")}, dir.path()}},
         {"explore", dir.path(), QString(), QString(), true, {opener, {dir.path()}, QString()}},
         {"print", QStringLiteral("doc.txt"), QString(), dir.path(), false, {}},
@@ -298,4 +322,4 @@ TEST_F(FileTest, FileExecuteOpensThroughTheDesktop)
     SetProgramStarter(previous);
 }
 
-} // namespace
+}   // namespace

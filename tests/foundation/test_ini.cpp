@@ -47,16 +47,18 @@ TEST_F(IniTest, ReadingFollowsTheProfileRules)
                          "ReportName01 = abc ; note\r\nreportname02=\"  quoted  \"\r\nReportName03='single'\r\n"
                          "ReportName04=\"unbalanced\r\nReportName05=\r\nReportName06=\"a;b\"\r\n"
                          "ReportName07=帳票;メモ\r\n[Last]\nunix=line ends"));
-    struct Case { const char *section, *key, *expected; };
+    struct Case {
+        const char *section, *key, *expected;
+    };
     const Case cases[] = {
         {"ReportNames", "ReportName01", "abc"},
-        {"ReportNames", "ReportName02", "quoted"},      // names compare without regard to case
+        {"ReportNames", "ReportName02", "quoted"},   // names compare without regard to case
         {"reportnames", "REPORTNAME03", "single"},
         {"ReportNames", "ReportName04", "\"unbalanced"},
         {"ReportNames", "ReportName05", ""},
-        {"ReportNames", "ReportName06", "a"},           // the comment cut also applies inside quotes
+        {"ReportNames", "ReportName06", "a"},   // the comment cut also applies inside quotes
         {"ReportNames", "ReportName07", "帳票"},
-        {"ReportNames", "Key", ""},                     // a key of another section
+        {"ReportNames", "Key", ""},   // a key of another section
         {"Other", "Key", "other"},
         {"Last", "unix", "line ends"},
         {"Missing", "Key", ""},
@@ -82,27 +84,31 @@ TEST_F(IniTest, ReadingTheReportNamesLeavesTheFirstFreeKey)
     write(QStringLiteral("[ReportNames]\r\nReportName01=\"画面印刷\"\r\n"));
     QStringList names;
     for (int i = 1;; ++i) {
-        const QString name = ini.GetSetIniStr(QStringLiteral("ReportNames"),
-                                              QStringLiteral("ReportName%1").arg(i, 2, 10, QLatin1Char('0')), QString());
+        const QString name = ini.GetSetIniStr(
+            QStringLiteral("ReportNames"), QStringLiteral("ReportName%1").arg(i, 2, 10, QLatin1Char('0')), QString());
         if (name.isEmpty())
             break;
         names.append(name);
     }
     EXPECT_EQ(QStringList{QStringLiteral("画面印刷")}, names);
-    EXPECT_EQ("[ReportNames]\r\nReportName01=\"" + ToAnsi(QStringLiteral("画面印刷")) + "\"\r\nReportName02=\"\"\r\n", bytes());
+    EXPECT_EQ("[ReportNames]\r\nReportName01=\"" + ToAnsi(QStringLiteral("画面印刷")) + "\"\r\nReportName02=\"\"\r\n",
+              bytes());
     EXPECT_EQ(QString(), ini.GetSetIniStr(QStringLiteral("ReportNames"), QStringLiteral("ReportName02"), QString()));
-    EXPECT_EQ(QStringLiteral("def"), ini.GetSetIniStr(QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("def")));
+    EXPECT_EQ(QStringLiteral("def"),
+              ini.GetSetIniStr(QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("def")));
     EXPECT_EQ(QStringLiteral("def"), ini.GetIniStr(QStringLiteral("New"), QStringLiteral("k")));
 }
 
 TEST_F(IniTest, ValuesAreCutTo511BytesWithoutSplittingACharacter)
 {
-    struct Case { QString value, expected; };
+    struct Case {
+        QString value, expected;
+    };
     const QChar kanji(0x6F22);
     const Case cases[] = {
         {QString(600, QLatin1Char('a')), QString(511, QLatin1Char('a'))},
         {QStringLiteral("a") + QString(300, kanji), QStringLiteral("a") + QString(255, kanji)},
-        {QString(300, kanji), QString(255, kanji)},          // 511 bytes would split the 256th
+        {QString(300, kanji), QString(255, kanji)},   // 511 bytes would split the 256th
         {QString(511, QLatin1Char('b')), QString(511, QLatin1Char('b'))},
     };
     for (const Case& c : cases) {
@@ -114,10 +120,10 @@ TEST_F(IniTest, ValuesAreCutTo511BytesWithoutSplittingACharacter)
 TEST_F(IniTest, WritingKeepsEveryOtherLine)
 {
     write(QStringLiteral("; keep me\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2"));
-    ini.SetIni(QStringLiteral("a"), QStringLiteral("z"), QStringLiteral("3"));       // a new key ends its section
-    ini.SetIni(QStringLiteral("B"), QStringLiteral("Y"), 9);                          // replaced in place
-    ini.SetIni(QStringLiteral("C"), QStringLiteral("k"), Variant::null());            // a new section at the end
+    ini.SetIni(QStringLiteral("a"), QStringLiteral("z"), QStringLiteral("3"));   // a new key ends its section
+    ini.SetIni(QStringLiteral("B"), QStringLiteral("Y"), 9);                     // replaced in place
+    ini.SetIni(QStringLiteral("C"), QStringLiteral("k"), Variant::null());       // a new section at the end
     EXPECT_EQ(QByteArray("; keep me\r\n[A]\r\nx=1\r\nz=\"3\"\r\n\r\n[B]\r\nY=\"9\"\r\n[C]\r\nk=\"\"\r\n"), bytes());
 }
 
-} // namespace
+}   // namespace

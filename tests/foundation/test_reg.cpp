@@ -3,10 +3,10 @@
 #include "platform/core/Registry.h"
 #include "tests/support/ScopedRegistry.h"
 
-#include <optional>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -17,10 +17,7 @@ protected:
     {
         registry_.emplace(dir_.filePath(QStringLiteral("hklm.reg")), dir_.filePath(QStringLiteral("hkcu.reg")));
     }
-    void TearDown() override
-    {
-        registry_.reset();
-    }
+    void TearDown() override { registry_.reset(); }
     QTemporaryDir dir_;
     std::optional<ScopedRegistry> registry_;
     cReg r_;
@@ -36,11 +33,11 @@ TEST(RegPathTest, ParsesRootKeysAndValueName)
     } cases[] = {
         {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvex\\Tavo\\Info\\URL", 2, "SOFTWARE\\Norvex\\Tavo\\Info", "URL"},
         {"  \\HKEY_LOCAL_MACHINE\\SOFTWARE\\A\\B  ", 2, "SOFTWARE\\A", "B"},
-        {"SOFTWARE\\A\\B", 1, "SOFTWARE\\A", "B"},                              // no root: current user
-        {"hkey_local_machine\\A\\B", 1, "hkey_local_machine\\A", "B"},          // case matters
-        {"HKEY_CLASSES_ROOT\\A\\(標準)", 0, "A", ""},                            // the default value
-        {"HKEY_DYN_DATA\\A\\B\\", 6, "A\\B", "B"},                              // trailing "\": the element before
-        {"\\\\HKEY_USERS\\A\\B", 3, "A", "B"},                                  // further leading "\\" skipped
+        {"SOFTWARE\\A\\B", 1, "SOFTWARE\\A", "B"},                       // no root: current user
+        {"hkey_local_machine\\A\\B", 1, "hkey_local_machine\\A", "B"},   // case matters
+        {"HKEY_CLASSES_ROOT\\A\\(標準)", 0, "A", ""},                    // the default value
+        {"HKEY_DYN_DATA\\A\\B\\", 6, "A\\B", "B"},                       // trailing "\": the element before
+        {"\\\\HKEY_USERS\\A\\B", 3, "A", "B"},                           // further leading "\\" skipped
     };
     for (const Case& c : cases) {
         const cReg::RegPath p = cReg::ParseRegPath(QString::fromUtf8(c.path));
@@ -64,16 +61,21 @@ TEST(RegPathTest, PopTokenTakesTokensInTurn)
 
 TEST_F(RegTest, TextValuesRoundTripAndKeysAreCreated)
 {
-    r_.SetReg(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvex\\Tavo\\Info\\URL"), QStringLiteral("  http://example.jp/  "));
-    EXPECT_EQ(QStringLiteral("http://example.jp/"), r_.GetRegStr(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvex\\Tavo\\Info\\URL")));
-    EXPECT_EQ(QStringLiteral("http://example.jp/"), r_.GetRegStr(QStringLiteral("\\HKEY_LOCAL_MACHINE\\software\\NORVEX\\Tavo\\Info\\url")));
+    r_.SetReg(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvex\\Tavo\\Info\\URL"),
+              QStringLiteral("  http://example.jp/  "));
+    EXPECT_EQ(QStringLiteral("http://example.jp/"),
+              r_.GetRegStr(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvex\\Tavo\\Info\\URL")));
+    EXPECT_EQ(QStringLiteral("http://example.jp/"),
+              r_.GetRegStr(QStringLiteral("\\HKEY_LOCAL_MACHINE\\software\\NORVEX\\Tavo\\Info\\url")));
     // The same path without a root name is a different value, of the current user.
     EXPECT_EQ(QString(), r_.GetRegStr(QStringLiteral("SOFTWARE\\Norvex\\Tavo\\Info\\URL")));
     r_.SetReg(QStringLiteral("SOFTWARE\\Norvex\\Tavo\\Info\\URL"), QStringLiteral("user"));
-    EXPECT_EQ(QStringLiteral("user"), r_.GetRegStr(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Norvex\\Tavo\\Info\\URL")));
+    EXPECT_EQ(QStringLiteral("user"),
+              r_.GetRegStr(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Norvex\\Tavo\\Info\\URL")));
     // The default value, Japanese text, quotes, backslashes and line breaks survive the file.
     r_.SetReg(QStringLiteral("HKEY_LOCAL_MACHINE\\A\\(標準)"), QStringLiteral("既定 \"値\" C:\\dir\\n\r\nx"));
-    EXPECT_EQ(QStringLiteral("既定 \"値\" C:\\dir\\n\r\nx"), r_.GetRegStr(QStringLiteral("HKEY_LOCAL_MACHINE\\A\\(標準)")));
+    EXPECT_EQ(QStringLiteral("既定 \"値\" C:\\dir\\n\r\nx"),
+              r_.GetRegStr(QStringLiteral("HKEY_LOCAL_MACHINE\\A\\(標準)")));
     EXPECT_TRUE(reg::QueryValue(reg::Root::LocalMachine, QStringLiteral("A"), QString()).has_value());
 }
 
@@ -100,7 +102,8 @@ TEST_F(RegTest, NumbersAreWrittenOnlyIntoExistingKeys)
     EXPECT_FALSE(reg::KeyExists(reg::Root::LocalMachine, QStringLiteral("New")));
     r_.SetReg(QStringLiteral("HKEY_LOCAL_MACHINE\\New\\Key\\text"), QStringLiteral("t"));
     r_.SetRegDWORD(QStringLiteral("HKEY_LOCAL_MACHINE\\New\\Key\\n"), QStringLiteral("-1"));
-    EXPECT_EQ(uint32_t(0xFFFFFFFF), reg::QueryValue(reg::Root::LocalMachine, QStringLiteral("New\\Key"), QStringLiteral("n"))->number);
+    EXPECT_EQ(uint32_t(0xFFFFFFFF),
+              reg::QueryValue(reg::Root::LocalMachine, QStringLiteral("New\\Key"), QStringLiteral("n"))->number);
     EXPECT_EQ(QStringLiteral("-1"), r_.GetRegStr(QStringLiteral("HKEY_LOCAL_MACHINE\\New\\Key\\n")));
     r_.SetRegDWORD(QStringLiteral("HKEY_LOCAL_MACHINE\\New\\Key\\n"), QStringLiteral("12345"));
     EXPECT_EQ(QStringLiteral("12345"), r_.GetRegStr(QStringLiteral("HKEY_LOCAL_MACHINE\\New\\Key\\n")));
@@ -119,10 +122,10 @@ TEST_F(RegTest, DeleteAndEnumerateKeys)
     EXPECT_EQ(2, r_.EnumKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Top"), names));
     EXPECT_EQ((std::vector<QString>{QStringLiteral("B"), QStringLiteral("A")}), names);
 
-    EXPECT_FALSE(r_.DeleteKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Top\\A")));        // has a sub-key
+    EXPECT_FALSE(r_.DeleteKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Top\\A")));   // has a sub-key
     EXPECT_TRUE(r_.DeleteKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Top\\A\\Inner")));
     EXPECT_TRUE(r_.DeleteKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Top\\A")));
-    EXPECT_FALSE(r_.DeleteKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Top\\A")));        // gone
+    EXPECT_FALSE(r_.DeleteKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Top\\A")));   // gone
     EXPECT_EQ(1, r_.EnumKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Top"), names));
     EXPECT_EQ(QStringLiteral("1"), r_.GetRegStr(QStringLiteral("HKEY_LOCAL_MACHINE\\Top\\B\\v")));
 }
@@ -138,7 +141,7 @@ TEST_F(RegTest, ProgramSettingsStore)
     std::vector<std::pair<QString, QString>> all;
     EXPECT_TRUE(r_.GetVBLocalRegAll(app, sec, all));
     EXPECT_EQ((std::vector<std::pair<QString, QString>>{{QStringLiteral("Left"), QStringLiteral("120")},
-                                                         {QStringLiteral("Top"), QStringLiteral("240")}}),
+                                                        {QStringLiteral("Top"), QStringLiteral("240")}}),
               all);
     EXPECT_FALSE(r_.SetVBLocalReg(app, QString(), QStringLiteral("k"), QStringLiteral("v")));   // an error
 
@@ -165,4 +168,4 @@ TEST_F(RegTest, UnreadableOrUnwritableFilesFailQuietly)
     EXPECT_FALSE(reg::CreateKey(reg::Root::LocalMachine, QStringLiteral("A")));
 }
 
-}  // namespace
+}   // namespace

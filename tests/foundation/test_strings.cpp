@@ -17,12 +17,16 @@ QString S(const char16_t* text, qsizetype size = -1)
 
 TEST(StringTest, InsertStrAndJunkChars)
 {
-    struct Case { int32_t n; const char* expected; };
+    struct Case {
+        int32_t n;
+        const char* expected;
+    };
     const Case cases[] = {{0, "Xabc"}, {1, "aXbc"}, {3, "abcX"}, {10, "abcX"}, {-1, "abc"}};
     for (const Case& c : cases)
         EXPECT_EQ(QString::fromUtf8(c.expected), b.InsertStr(c.n, QStringLiteral("abc"), QStringLiteral("X"))) << c.n;
 
-    EXPECT_EQ(QStringLiteral("a_b_c"), b.CvtJunkChar(QStringLiteral("a/b\\c"), QStringLiteral("_+"), QStringLiteral("/\\")));
+    EXPECT_EQ(QStringLiteral("a_b_c"),
+              b.CvtJunkChar(QStringLiteral("a/b\\c"), QStringLiteral("_+"), QStringLiteral("/\\")));
     EXPECT_EQ(QStringLiteral("abc"), b.CvtJunkChar(QStringLiteral("a/b/c"), QString(), QStringLiteral("/")));
 }
 
@@ -47,8 +51,8 @@ TEST(StringTest, LengthsInCharactersAndAnsiBytes)
     EXPECT_EQ(8, b.LenANSI(mixed));
     EXPECT_EQ(5, b.StrLen(mixed));
     EXPECT_EQ(10, b.StrLenB(mixed));
-    EXPECT_EQ(2, b.LenANSI(QStringLiteral("ｱｲ")));          // half-width katakana: one byte each
-    EXPECT_EQ(3, b.LenANSI(QStringLiteral(" a\\b ")));       // trimmed; the backslash is one byte
+    EXPECT_EQ(2, b.LenANSI(QStringLiteral("ｱｲ")));       // half-width katakana: one byte each
+    EXPECT_EQ(3, b.LenANSI(QStringLiteral(" a\\b ")));   // trimmed; the backslash is one byte
     EXPECT_EQ(0, b.LenANSI(Variant::null()));
     EXPECT_EQ(0, b.StrLen(Variant::null()));
     EXPECT_EQ(0, b.StrLen(QStringLiteral("   ")));
@@ -56,21 +60,19 @@ TEST(StringTest, LengthsInCharactersAndAnsiBytes)
 
 TEST(StringTest, PickStringCutsBytesWithoutSplittingACharacter)
 {
-    struct Case { const char* text; int16_t start, length; const char* expected; };
+    struct Case {
+        const char* text;
+        int16_t start, length;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"abcdef", 1, 3, "abc"},
-        {"abcdef", 0, 3, "abc"},        // a start below 1 counts as 1
-        {"abcdef", -5, 2, "ab"},
-        {"abcdef", 2, -1, ""},          // a negative length counts as 0
-        {"abcdef", 4, 100, "def"},      // a length past the end reaches the end
-        {"abcdef", 3, 5, "cdef"},
-        {"abc", 5, 2, ""},
-        {"", 1, 5, ""},
-        {"あいう", 1, 3, "あ"},          // the lead byte of い alone is left out
-        {"あいう", 2, 4, "い"},          // so is the trail byte of あ
-        {"aあb", 2, 2, "あ"},
-        {"aあb", 3, 2, "b"},
-        {"ｱｲｳ", 2, 1, "ｲ"},
+        {"abcdef", 1, 3, "abc"},   {"abcdef", 0, 3, "abc"},   // a start below 1 counts as 1
+        {"abcdef", -5, 2, "ab"},   {"abcdef", 2, -1, ""},     // a negative length counts as 0
+        {"abcdef", 4, 100, "def"},                            // a length past the end reaches the end
+        {"abcdef", 3, 5, "cdef"},  {"abc", 5, 2, ""},       {"", 1, 5, ""},
+        {"あいう", 1, 3, "あ"},   // the lead byte of い alone is left out
+        {"あいう", 2, 4, "い"},   // so is the trail byte of あ
+        {"aあb", 2, 2, "あ"},      {"aあb", 3, 2, "b"},     {"ｱｲｳ", 2, 1, "ｲ"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QString::fromUtf8(c.expected), b.PickString(QString::fromUtf8(c.text), c.start, c.length))
@@ -85,19 +87,21 @@ TEST(StringTest, PickStringCutsBytesWithoutSplittingACharacter)
 
 TEST(StringTest, EditStringPadsToBytes)
 {
-    struct Case { const char* text; int16_t width; const char* pad; int32_t align; const char* expected; };
+    struct Case {
+        const char* text;
+        int16_t width;
+        const char* pad;
+        int32_t align;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"ab", 5, " ", 0, "ab   "},
-        {"ab", 5, "", 1, "   ab"},          // an empty pad character is a blank
-        {"ab", 5, "-", 2, "-ab--"},         // the smaller half in front
-        {"ab", 5, " ", 3, ""},              // an unknown alignment
-        {"abcdef", 4, " ", 0, "abcd"},
-        {"あいう", 5, "-", 0, "あい-"},      // cut to 4 bytes, one byte of padding
-        {"ab", 6, "＊", 0, "ab＊＊"},        // a double-byte pad counts two bytes
-        {"ab", 5, "＊", 0, "ab＊ "},         // an odd gap ends in one blank
-        {"ab", 5, "＊", 1, "＊ ab"},
-        {"ab", 7, "＊", 2, "＊ab＊ "},
-        {"ab", 2, "-", 0, "ab"},
+        {"ab", 5, " ", 0, "ab   "},    {"ab", 5, "", 1, "   ab"},        // an empty pad character is a blank
+        {"ab", 5, "-", 2, "-ab--"},                                      // the smaller half in front
+        {"ab", 5, " ", 3, ""},                                           // an unknown alignment
+        {"abcdef", 4, " ", 0, "abcd"}, {"あいう", 5, "-", 0, "あい-"},   // cut to 4 bytes, one byte of padding
+        {"ab", 6, "＊", 0, "ab＊＊"},                                    // a double-byte pad counts two bytes
+        {"ab", 5, "＊", 0, "ab＊ "},                                     // an odd gap ends in one blank
+        {"ab", 5, "＊", 1, "＊ ab"},   {"ab", 7, "＊", 2, "＊ab＊ "},  {"ab", 2, "-", 0, "ab"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QString::fromUtf8(c.expected),
@@ -137,12 +141,27 @@ TEST(StringTest, WideAndNarrowForms)
 
 TEST(StringTest, IsDateExChecksTheCalendar)
 {
-    struct Case { const char* text; bool expected; };
+    struct Case {
+        const char* text;
+        bool expected;
+    };
     const Case cases[] = {
-        {"2000/2/29", true},  {"1900/2/29", false}, {"2004/02/29", true}, {"2003/2/29", false},
-        {"2003/4/30", true},  {"2003/4/31", false}, {"2003/12/31", true}, {"2003/13/1", false},
-        {"2003/0/1", false},  {"2003/1/0", false},  {"2003/1/1/1", false}, {"2003/1", false},
-        {"2003//1", false},   {"2003/a/1", false},  {"２００３/1/1", false}, {"", false},
+        {"2000/2/29", true},
+        {"1900/2/29", false},
+        {"2004/02/29", true},
+        {"2003/2/29", false},
+        {"2003/4/30", true},
+        {"2003/4/31", false},
+        {"2003/12/31", true},
+        {"2003/13/1", false},
+        {"2003/0/1", false},
+        {"2003/1/0", false},
+        {"2003/1/1/1", false},
+        {"2003/1", false},
+        {"2003//1", false},
+        {"2003/a/1", false},
+        {"２００３/1/1", false},
+        {"", false},
         {"99999999999999999999/1/1", false},
     };
     for (const Case& c : cases)
@@ -151,31 +170,41 @@ TEST(StringTest, IsDateExChecksTheCalendar)
 
 TEST(StringTest, BackwardSearchAndCounts)
 {
-    struct Find { const char* text; const char* find; int compare; int32_t expected; };
+    struct Find {
+        const char* text;
+        const char* find;
+        int compare;
+        int32_t expected;
+    };
     const Find finds[] = {
-        {"abcabc", "bc", 0, 5}, {"abcabc", "BC", 1, 5}, {"abcabc", "BC", 0, 0}, {"abcabc", "c", 0, 6},
-        {"abcabc", "abcabc", 0, 1}, {"abc", "x", 0, 0}, {"abc", "", 0, 0}, {"a", "abc", 0, 0},
-        {"ああいあ", "あ", 0, 4},
+        {"abcabc", "bc", 0, 5}, {"abcabc", "BC", 1, 5},     {"abcabc", "BC", 0, 0},
+        {"abcabc", "c", 0, 6},  {"abcabc", "abcabc", 0, 1}, {"abc", "x", 0, 0},
+        {"abc", "", 0, 0},      {"a", "abc", 0, 0},         {"ああいあ", "あ", 0, 4},
     };
     for (const Find& f : finds) {
-        EXPECT_EQ(f.expected, b.InStrR(0, QString::fromUtf8(f.text), QString::fromUtf8(f.find), f.compare)) << f.text << " " << f.find;
+        EXPECT_EQ(f.expected, b.InStrR(0, QString::fromUtf8(f.text), QString::fromUtf8(f.find), f.compare))
+            << f.text << " " << f.find;
         EXPECT_EQ(f.expected, b.InStrRB(0, QString::fromUtf8(f.text), QString::fromUtf8(f.find), f.compare));
     }
 
-    struct Count { int32_t start; const char* text; const char* find; int compare; int32_t chars, bytes; };
+    struct Count {
+        int32_t start;
+        const char* text;
+        const char* find;
+        int compare;
+        int32_t chars, bytes;
+    };
     const Count counts[] = {
-        {1, "aaaa", "aa", 0, 2, 2},      // occurrences do not overlap
-        {3, "aaaa", "aa", 0, 1, 1},
-        {4, "aaaa", "aa", 0, 0, 1},      // byte 4 lies in the second character
-        {1, "AbAB", "ab", 1, 2, 2},
-        {1, "AbAB", "ab", 0, 0, 0},
-        {5, "abc", "a", 0, 0, 0},
-        {1, "abc", "", 0, 0, 0},
-        {0, "abc", "a", 0, -1, -1},      // a start below 1 is an error
+        {1, "aaaa", "aa", 0, 2, 2},                               // occurrences do not overlap
+        {3, "aaaa", "aa", 0, 1, 1}, {4, "aaaa", "aa", 0, 0, 1},   // byte 4 lies in the second character
+        {1, "AbAB", "ab", 1, 2, 2}, {1, "AbAB", "ab", 0, 0, 0}, {5, "abc", "a", 0, 0, 0},
+        {1, "abc", "", 0, 0, 0},    {0, "abc", "a", 0, -1, -1},   // a start below 1 is an error
     };
     for (const Count& c : counts) {
-        EXPECT_EQ(c.chars, b.StrCount(c.start, QString::fromUtf8(c.text), QString::fromUtf8(c.find), c.compare)) << c.text << " " << c.start;
-        EXPECT_EQ(c.bytes, b.StrCountB(c.start, QString::fromUtf8(c.text), QString::fromUtf8(c.find), c.compare)) << c.text << " " << c.start;
+        EXPECT_EQ(c.chars, b.StrCount(c.start, QString::fromUtf8(c.text), QString::fromUtf8(c.find), c.compare))
+            << c.text << " " << c.start;
+        EXPECT_EQ(c.bytes, b.StrCountB(c.start, QString::fromUtf8(c.text), QString::fromUtf8(c.find), c.compare))
+            << c.text << " " << c.start;
     }
 }
 
@@ -194,7 +223,8 @@ TEST(StringTest, MonthBoundsAndVersionText)
 TEST(StringTest, PrintErrLogComposesItsLine)
 {
     const QString line = b.PrintErrLog(QStringLiteral("Proc"), QStringLiteral("more"), 5, QStringLiteral("desc"));
-    const QRegularExpression format(QStringLiteral("^\\[\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\] << Proc >> 5:desc \\[more\\]$"));
+    const QRegularExpression format(
+        QStringLiteral("^\\[\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\] << Proc >> 5:desc \\[more\\]$"));
     EXPECT_TRUE(format.match(line).hasMatch()) << line.toStdString();
 }
 
@@ -211,4 +241,4 @@ TEST(StringTest, MsgBoxBeepBeepsThenAsks)
     cBase::SetBeepHandler(previous);
 }
 
-} // namespace
+}   // namespace

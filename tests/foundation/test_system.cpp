@@ -15,10 +15,12 @@ const cSystem sys;
 
 TEST(SystemTest, VersionClassificationTable)
 {
-    struct Case { int32_t id, major, minor, code; };
+    struct Case {
+        int32_t id, major, minor, code;
+    };
     const Case cases[] = {
-        {1, 4, 0, 1},   {1, 4, 10, 2}, {1, 4, 90, 3}, {2, 3, 51, 4}, {2, 4, 0, 5}, {2, 5, 0, 6},
-        {2, 5, 1, 7},   {2, 6, 1, 99}, {1, 4, 20, 99}, {2, 5, 2, 99}, {3, 4, 0, 99}, {0, 6, 1, 99},
+        {1, 4, 0, 1}, {1, 4, 10, 2}, {1, 4, 90, 3},  {2, 3, 51, 4}, {2, 4, 0, 5},  {2, 5, 0, 6},
+        {2, 5, 1, 7}, {2, 6, 1, 99}, {1, 4, 20, 99}, {2, 5, 2, 99}, {3, 4, 0, 99}, {0, 6, 1, 99},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.code, WindowsVersionCode(c.id, c.major, c.minor)) << c.id << " " << c.major << "." << c.minor;
@@ -28,13 +30,15 @@ TEST(SystemTest, LinuxIsOtherSoStartUpCompactsAndPrintingTakesThe9xPair)
 {
     QString info;
     EXPECT_EQ(99, sys.WindowsType(info));
-    const QRegularExpression format(QStringLiteral("^PlatformID= 0 MajorVersion= \\d+ MinorVersion= \\d+ BuildNumber= \\d+$"));
+    const QRegularExpression format(
+        QStringLiteral("^PlatformID= 0 MajorVersion= \\d+ MinorVersion= \\d+ BuildNumber= \\d+$"));
     EXPECT_TRUE(format.match(info).hasMatch()) << info.toStdString();
     EXPECT_FALSE(sys.IsWindowsNT());
     EXPECT_FALSE(sys.IsWindows9x());
     EXPECT_FALSE(sys.IsWindows95());
     EXPECT_FALSE(sys.IsWindows98());
-    EXPECT_FALSE(sys.IsWindowsMe() || sys.IsWindowsNT351() || sys.IsWindowsNT40() || sys.IsWindows2K() || sys.IsWindowsXP());
+    EXPECT_FALSE(sys.IsWindowsMe() || sys.IsWindowsNT351() || sys.IsWindowsNT40() || sys.IsWindows2K() ||
+                 sys.IsWindowsXP());
 }
 
 TEST(SystemTest, FileVersionText)
@@ -50,12 +54,16 @@ TEST(SystemTest, GetFileVersionReadsTheVersionRecord)
     EXPECT_EQ(QStringLiteral("2.0.00"), sys.GetFileVersion(QStringLiteral("/proc/self/exe")));
 
     QTemporaryDir dir;
-    struct Case { QByteArray contents; const char* expected; };
+    struct Case {
+        QByteArray contents;
+        const char* expected;
+    };
     const QByteArray marker = FileVersionMarker();
     const Case cases[] = {
         {"header" + marker + "2.5.0.2" + QByteArray(1, '\0') + "tail", "2.5.02"},
         {marker + "10.0.3.7" + QByteArray(1, '\0'), "10.0.07"},
-        {marker + QByteArray(1, '\0') + marker + "x.1" + QByteArray(1, '\0') + marker + "1.2.0.3" + QByteArray(1, '\0'), "1.2.03"},
+        {marker + QByteArray(1, '\0') + marker + "x.1" + QByteArray(1, '\0') + marker + "1.2.0.3" + QByteArray(1, '\0'),
+         "1.2.03"},
         {marker + "1.2.0.70000" + QByteArray(1, '\0'), ""},
         {"plain text without a version", ""},
         {QByteArray(), ""},
@@ -101,4 +109,4 @@ TEST(SystemTest, VolumeNumberBelongsToTheCurrentFolder)
     EXPECT_NE(here, proc);
 }
 
-} // namespace
+}   // namespace

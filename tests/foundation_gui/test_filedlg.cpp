@@ -22,8 +22,8 @@ QString Nul(qsizetype n = 1) { return QString(n, QChar(0)); }
 // The filter of the detail window's export: a text pair, a CSV pair, extra NULs at the end.
 QString ExportFilter()
 {
-    return QStringLiteral("テキストファイル(*.txt)") + Nul() + QStringLiteral("*.txt") + Nul()
-        + QStringLiteral("CSVファイル(*.csv)") + Nul() + QStringLiteral("*.csv") + Nul() + Nul(2);
+    return QStringLiteral("テキストファイル(*.txt)") + Nul() + QStringLiteral("*.txt") + Nul() +
+           QStringLiteral("CSVファイル(*.csv)") + Nul() + QStringLiteral("*.csv") + Nul() + Nul(2);
 }
 
 TEST(FileDlgTest, RecordDefaultsAndFilters)
@@ -38,9 +38,10 @@ TEST(FileDlgTest, RecordDefaultsAndFilters)
     EXPECT_EQ(0, dlg.Options());
     EXPECT_EQ(QString(), dlg.Filter());
 
-    EXPECT_EQ(QStringLiteral("テキスト(*.txt)") + Nul() + QStringLiteral("*.txt") + Nul() + QStringLiteral("CSV(*.csv)")
-                  + Nul() + QStringLiteral("*.csv") + Nul(),
-              dlg.CreateFilters({QStringLiteral("テキスト"), QStringLiteral("txt"), QStringLiteral("CSV"), QStringLiteral("csv")}));
+    EXPECT_EQ(QStringLiteral("テキスト(*.txt)") + Nul() + QStringLiteral("*.txt") + Nul() +
+                  QStringLiteral("CSV(*.csv)") + Nul() + QStringLiteral("*.csv") + Nul(),
+              dlg.CreateFilters(
+                  {QStringLiteral("テキスト"), QStringLiteral("txt"), QStringLiteral("CSV"), QStringLiteral("csv")}));
     EXPECT_EQ(QString(), dlg.CreateFilters({}));
     EXPECT_EQ(QString(), dlg.CreateFilters({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 
@@ -52,18 +53,22 @@ TEST(FileDlgTest, RecordDefaultsAndFilters)
 
 TEST(FileDlgTest, SaveAddsThePickedFiltersExtension)
 {
-    struct Case { int32_t pick; const char *entered, *expected; };
+    struct Case {
+        int32_t pick;
+        const char *entered, *expected;
+    };
     const Case cases[] = {
         {2, "/d/report.txt", "/d/report.txt.csv"},
         {2, "/d/Report.CSV", "/d/Report.CSV"},
-        {1, "/d/data.txt", "/d/data.txt"},                 // the dialog added the default extension
-        {1, "/old.files/data", "/old.files/data.txt"},     // the folder's "." is no extension
+        {1, "/d/data.txt", "/d/data.txt"},               // the dialog added the default extension
+        {1, "/old.files/data", "/old.files/data.txt"},   // the folder's "." is no extension
         {1, "/d/noext", "/d/noext.txt"},
-        {3, "/d/any.bin", "/d/any.bin"},                   // "*.*" names no extension to add
-        {9, "/d/x.dat", "/d/x.dat."},                      // no such filter: the empty extension
+        {3, "/d/any.bin", "/d/any.bin"},   // "*.*" names no extension to add
+        {9, "/d/x.dat", "/d/x.dat."},      // no such filter: the empty extension
         {9, "/d/plain", "/d/plain"},
     };
-    const QString filter = ExportFilter().chopped(2) + QStringLiteral("すべて(*.*)") + Nul() + QStringLiteral("*.*") + Nul();
+    const QString filter =
+        ExportFilter().chopped(2) + QStringLiteral("すべて(*.*)") + Nul() + QStringLiteral("*.*") + Nul();
     for (const Case& c : cases) {
         FileDialogAnswer fake;
         fake.name = QString::fromUtf8(c.entered);
@@ -82,9 +87,9 @@ TEST(FileDlgTest, SaveSetsUpTheRecordAndCancelKeepsTheName)
     FileDialogAnswer fake;
     cFileDlg dlg;
     QWidget owner;
-    EXPECT_EQ(QString(), dlg.SaveFileDialog(&owner, QStringLiteral("/home/u"), ExportFilter(), QStringLiteral("ファイルを保存"),
-                                            kOfnOverwritePrompt | kOfnHideReadOnly, QStringLiteral("パターン1"),
-                                            QStringLiteral("txt")));
+    EXPECT_EQ(QString(), dlg.SaveFileDialog(&owner, QStringLiteral("/home/u"), ExportFilter(),
+                                            QStringLiteral("ファイルを保存"), kOfnOverwritePrompt | kOfnHideReadOnly,
+                                            QStringLiteral("パターン1"), QStringLiteral("txt")));
     ASSERT_EQ(1, fake.count);
     EXPECT_TRUE(fake.saveDialog);
     EXPECT_EQ(&owner, fake.shown.owner);
@@ -97,7 +102,7 @@ TEST(FileDlgTest, SaveSetsUpTheRecordAndCancelKeepsTheName)
     EXPECT_EQ(QStringLiteral("ファイルを保存"), fake.shown.title);
     EXPECT_EQ(6, fake.shown.flags);
     EXPECT_EQ(QStringLiteral("txt"), fake.shown.defExt);
-    EXPECT_EQ(QStringLiteral("パターン1"), dlg.FileName());             // the cancelled buffer keeps the name
+    EXPECT_EQ(QStringLiteral("パターン1"), dlg.FileName());   // the cancelled buffer keeps the name
 
     // A second dialog on the same instance works with buffers one character shorter.
     dlg.SaveFileDialog(nullptr, QString(), ExportFilter(), QString(), 6, QStringLiteral("a"), QStringLiteral("txt"));
@@ -111,13 +116,14 @@ TEST(FileDlgTest, OpenReturnsThePathOrNothing)
     dlg.setFilterIndex(2);
     EXPECT_EQ(QString(), dlg.OpenFileDialog(nullptr, QStringLiteral("/d"), ExportFilter(), QStringLiteral("開く"), 0));
     EXPECT_FALSE(fake.saveDialog);
-    EXPECT_EQ(2, fake.shown.filterIndex);                                // kept as it was
+    EXPECT_EQ(2, fake.shown.filterIndex);   // kept as it was
     EXPECT_EQ(Nul(256), fake.shown.file);
     EXPECT_EQ(QString(), dlg.FileName());
 
     fake.name = QStringLiteral("/d/input.csv");
     fake.filter = 2;
-    EXPECT_EQ(QStringLiteral("/d/input.csv"), dlg.OpenFileDialog(nullptr, QStringLiteral("/d"), ExportFilter(), QString(), 0));
+    EXPECT_EQ(QStringLiteral("/d/input.csv"),
+              dlg.OpenFileDialog(nullptr, QStringLiteral("/d"), ExportFilter(), QString(), 0));
 }
 
 TEST(FileDlgTest, QtDialogFollowsTheRecord)
@@ -140,7 +146,7 @@ TEST(FileDlgTest, QtDialogFollowsTheRecord)
     ASSERT_EQ(2, dialog->nameFilters().size());
     EXPECT_EQ(dialog->nameFilters()[1], dialog->selectedNameFilter());
     EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-    EXPECT_EQ(QStringLiteral("csv"), dialog->defaultSuffix());          // the picked filter's extension
+    EXPECT_EQ(QStringLiteral("csv"), dialog->defaultSuffix());   // the picked filter's extension
     emit dialog->filterSelected(dialog->nameFilters()[0]);
     EXPECT_EQ(QStringLiteral("txt"), dialog->defaultSuffix());
 
@@ -173,7 +179,7 @@ TEST(FileDlgTest, QtDialogWritesTheAnswerIntoTheRecord)
         dialog->selectFile(chosen);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    QTimer guard;                                                      // never left waiting
+    QTimer guard;   // never left waiting
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] {
         if (QWidget* w = QApplication::activeModalWidget())
@@ -187,4 +193,4 @@ TEST(FileDlgTest, QtDialogWritesTheAnswerIntoTheRecord)
     EXPECT_TRUE(dlg.FileTitle().startsWith(QStringLiteral("出力.csv") + Nul()));
 }
 
-} // namespace
+}   // namespace

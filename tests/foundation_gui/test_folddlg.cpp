@@ -20,13 +20,15 @@
 namespace {
 
 struct FakeBrowser {
-    FakeBrowser() : previous(SetFolderBrowser([this](QWidget* o, const QString& r, const QString& t, int32_t opt) {
-        owner = o;
-        root = r;
-        title = t;
-        options = opt;
-        return answer;
-    })) {}
+    FakeBrowser()
+        : previous(SetFolderBrowser([this](QWidget* o, const QString& r, const QString& t, int32_t opt) {
+              owner = o;
+              root = r;
+              title = t;
+              options = opt;
+              return answer;
+          }))
+    {}
     ~FakeBrowser() { SetFolderBrowser(previous); }
     std::optional<FolderItem> answer;
     QWidget* owner = nullptr;
@@ -58,25 +60,30 @@ TEST(FoldDlgTest, RecordDefaultsAndTitle)
 
 TEST(FoldDlgTest, AnswerRules)
 {
-    struct Case { std::optional<FolderItem> chosen; int32_t options; const char* expected; };
+    struct Case {
+        std::optional<FolderItem> chosen;
+        int32_t options;
+        const char* expected;
+    };
     const Case cases[] = {
         {FolderItem{QStringLiteral("LBP-1"), QStringLiteral("LBP-1")}, kBrowseForPrinter, "LBP-1"},
-        {std::nullopt, kBrowseForPrinter, ""},                                        // cancelled
+        {std::nullopt, kBrowseForPrinter, ""},                                             // cancelled
         {FolderItem{QStringLiteral("SERVER"), QString()}, kBrowseForComputer, "SERVER"},   // the display name
         {std::nullopt, kBrowseForComputer, ""},
         {FolderItem{QStringLiteral("data"), QStringLiteral("/srv/data")}, 0, "/srv/data"},
-        {FolderItem{QStringLiteral("Network"), QString()}, 0, ""},                    // an item without a path
+        {FolderItem{QStringLiteral("Network"), QString()}, 0, ""},   // an item without a path
     };
     for (const Case& c : cases) {
         FakeBrowser fake;
         fake.answer = c.chosen;
         cFoldDlg dlg;
         QWidget owner;
-        EXPECT_EQ(QString::fromUtf8(c.expected),
-                  dlg.SelectFolderDialog(&owner, 18, QStringLiteral("プリンタを選択して下さい。"), c.options, QString()));
-        EXPECT_EQ(QString::fromUtf8(c.expected), dlg.PathName());                  // the same answer afterwards
+        EXPECT_EQ(
+            QString::fromUtf8(c.expected),
+            dlg.SelectFolderDialog(&owner, 18, QStringLiteral("プリンタを選択して下さい。"), c.options, QString()));
+        EXPECT_EQ(QString::fromUtf8(c.expected), dlg.PathName());   // the same answer afterwards
         EXPECT_EQ(&owner, fake.owner);
-        EXPECT_EQ(QString(), fake.root);                                          // 18, the network: no folder here
+        EXPECT_EQ(QString(), fake.root);   // 18, the network: no folder here
         EXPECT_EQ(QStringLiteral("プリンタを選択して下さい。"), fake.title);
         EXPECT_EQ(c.options, fake.options);
         EXPECT_EQ(c.options, dlg.Options());
@@ -99,15 +106,16 @@ TEST(FoldDlgTest, QtBrowsersForFoldersAndPrinters)
 {
     SetupGuiPlatform();
     QTemporaryDir dir;
-    std::unique_ptr<QDialog> folders = CreateFolderBrowser(nullptr, dir.path(), QStringLiteral("フォルダを選択して下さい。"), 0);
+    std::unique_ptr<QDialog> folders =
+        CreateFolderBrowser(nullptr, dir.path(), QStringLiteral("フォルダを選択して下さい。"), 0);
     auto* fd = qobject_cast<QFileDialog*>(folders.get());
     ASSERT_NE(nullptr, fd);
     EXPECT_EQ(QFileDialog::Directory, fd->fileMode());
     EXPECT_EQ(QDir(dir.path()).absolutePath(), fd->directory().absolutePath());
     EXPECT_EQ(QStringLiteral("フォルダを選択して下さい。"), fd->windowTitle());
 
-    std::unique_ptr<QDialog> printers = CreateFolderBrowser(nullptr, QString(), QStringLiteral("プリンタを選択して下さい。"),
-                                                            kBrowseForPrinter);
+    std::unique_ptr<QDialog> printers =
+        CreateFolderBrowser(nullptr, QString(), QStringLiteral("プリンタを選択して下さい。"), kBrowseForPrinter);
     auto* list = qobject_cast<QInputDialog*>(printers.get());
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(QStringLiteral("プリンタを選択して下さい。"), list->windowTitle());
@@ -129,4 +137,4 @@ TEST(FoldDlgTest, QtBrowsersForFoldersAndPrinters)
     }
 }
 
-} // namespace
+}   // namespace

@@ -91,7 +91,7 @@ TEST(VBFormTest, UnloadAllFormClosesEveryFormThatAgrees)
     detail->setAttribute(Qt::WA_DeleteOnClose);
     auto refusing = std::make_unique<RefusingForm>();
     refusing->setObjectName(QStringLiteral("frmSave"));
-    auto hidden = MakeForm(QStringLiteral("frmLoad"));      // loaded, never shown
+    auto hidden = MakeForm(QStringLiteral("frmLoad"));   // loaded, never shown
     main->show();
     detail->show();
     refusing->show();
@@ -99,17 +99,17 @@ TEST(VBFormTest, UnloadAllFormClosesEveryFormThatAgrees)
     EXPECT_EQ(4, vb.CountLoadForm());
     EXPECT_EQ(3, vb.VisibleFormCount());
     EXPECT_TRUE(vb.IsFormLoad(QStringLiteral("frmDetail")));
-    EXPECT_FALSE(vb.IsFormLoad(QStringLiteral("frmdetail")));          // case counts
-    EXPECT_TRUE(vb.IsFormLoad(QStringLiteral("詳細"), false));          // by caption
+    EXPECT_FALSE(vb.IsFormLoad(QStringLiteral("frmdetail")));    // case counts
+    EXPECT_TRUE(vb.IsFormLoad(QStringLiteral("詳細"), false));   // by caption
     EXPECT_FALSE(vb.IsFormLoad(QStringLiteral("frmDetail"), false));
     EXPECT_TRUE(vb.IsFormLoad(QStringLiteral("frmLoad")));
     EXPECT_TRUE(vb.CheckExistForm(main.get()));
 
-    detail.release();                                                  // deletes itself on close
+    detail.release();   // deletes itself on close
     vb.UnloadAllForm();
     EXPECT_EQ(1, vb.CountLoadForm());
     EXPECT_TRUE(vb.IsFormLoad(QStringLiteral("frmSave")));
-    EXPECT_FALSE(vb.IsFormLoad(QStringLiteral("frmDetail")));          // gone before its deletion runs
+    EXPECT_FALSE(vb.IsFormLoad(QStringLiteral("frmDetail")));   // gone before its deletion runs
     EXPECT_FALSE(vb.IsFormLoad(QStringLiteral("frmLoad")));
     EXPECT_FALSE(vb.CheckExistForm(main.get()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -124,7 +124,7 @@ TEST(VBFormTest, CloseButtonRefusesOnlyTheUsersClosing)
     form->show();
     form->activateWindow();
     QApplication::setActiveWindow(form.get());
-    QWidget* window = nullptr;                                         // the active window
+    QWidget* window = nullptr;   // the active window
     vb.EnableCloseButton(false, window);
     EXPECT_EQ(form.get(), window);
     EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
@@ -138,7 +138,7 @@ TEST(VBFormTest, CloseButtonRefusesOnlyTheUsersClosing)
     UserClose(form.get());
     EXPECT_FALSE(form->isVisible());
 
-    form->show();                                                      // the program's close still works
+    form->show();   // the program's close still works
     vb.EnableCloseButton(false, window);
     EXPECT_TRUE(form->close());
 }
@@ -159,7 +159,7 @@ TEST(VBFormTest, EnableAllButtonsRestoresEachControl)
     for (QWidget* w : std::initializer_list<QWidget*>{ok, off, frame, edit, number})
         EXPECT_FALSE(w->isEnabled());
     UserClose(form.get());
-    EXPECT_TRUE(form->isVisible());                                    // the close command is gone too
+    EXPECT_TRUE(form->isVisible());   // the close command is gone too
 
     vb.EnableAllButtons(form.get(), true);
     EXPECT_TRUE(ok->isEnabled());
@@ -216,9 +216,9 @@ TEST(VBFormTest, PixelGeometryRatioAndCopy)
     EXPECT_FLOAT_EQ(400 + bw, vb.PixelSx(form.get()));
     EXPECT_FLOAT_EQ(300 + bh, vb.PixelSy(form.get()));
 
-    vb.ResizeKeepXYRatio(form.get(), 4, 1);                            // client 400 : 100
+    vb.ResizeKeepXYRatio(form.get(), 4, 1);   // client 400 : 100
     EXPECT_EQ(QSize(400, 100), form->size());
-    vb.ResizeKeepXYRatio(form.get(), 0, 1);                            // refused, no division by zero
+    vb.ResizeKeepXYRatio(form.get(), 0, 1);   // refused, no division by zero
     EXPECT_EQ(QSize(400, 100), form->size());
 
     auto copy = MakeForm(QStringLiteral("frmCopy"));
@@ -246,11 +246,11 @@ TEST(VBFormTest, MostRightControlAndPlacement)
 
     auto form = MakeForm(QStringLiteral("frmList"));
     auto* first = new QPushButton(form.get());
-    first->setGeometry(10, 10, 100, 20);                               // right edge 110
+    first->setGeometry(10, 10, 100, 20);   // right edge 110
     auto* edit = new QLineEdit(form.get());
-    edit->setGeometry(50, 50, 60, 20);                                 // 110 too
+    edit->setGeometry(50, 50, 60, 20);   // 110 too
     auto* second = new QPushButton(form.get());
-    second->setGeometry(20, 80, 90, 20);                               // 110 too
+    second->setGeometry(20, 80, 90, 20);   // 110 too
     auto* label = new QLabel(form.get());
     label->setGeometry(0, 120, 200, 10);
     EXPECT_EQ(label, vb.MostRightControl(form.get(), QString()));
@@ -268,9 +268,9 @@ TEST(VBFormTest, MostRightControlAndPlacement)
     auto* target = new QPushButton(form.get());
     target->setGeometry(0, 0, 10, 10);
     vb.SetPosition(reference, target, 1);
-    EXPECT_EQ(QPoint(88, 20), target->pos());                          // Left 1320, Top 300
+    EXPECT_EQ(QPoint(88, 20), target->pos());   // Left 1320, Top 300
     vb.SetPosition(reference, target, 2);
-    EXPECT_EQ(QPoint(8, 50), target->pos());                           // Left 120, Top 750
+    EXPECT_EQ(QPoint(8, 50), target->pos());   // Left 120, Top 750
     vb.SetPosition(reference, target, 3);
     EXPECT_EQ(QPoint(8, 50), target->pos());
 }
@@ -307,4 +307,4 @@ TEST(VBFormTest, AnotherInstanceInTheFolderIsSeenAndKnockedOn)
     SetAppExeName(QString());
 }
 
-} // namespace
+}   // namespace

@@ -50,8 +50,9 @@ TEST_F(DatabaseTest, OpenNeverCreatesAndRefusesNonDatabases)
 TEST_F(DatabaseTest, SaveDatabaseReachesWorkingTablesByPlainNames)
 {
     work->execute(QStringLiteral("INSERT INTO 設定 (ライン,ライン幅) VALUES (255, 3)"));
-    EXPECT_EQ(1, save->execute(QStringLiteral(
-                     "INSERT INTO 保存設定 (保存番号,ライン,ライン幅) SELECT 7 AS 保存番号,ライン,ライン幅 FROM 設定")));
+    EXPECT_EQ(1,
+              save->execute(QStringLiteral(
+                  "INSERT INTO 保存設定 (保存番号,ライン,ライン幅) SELECT 7 AS 保存番号,ライン,ライン幅 FROM 設定")));
     const Recordset rs = save->openRecordset(QStringLiteral("SELECT * FROM 保存設定"));
     ASSERT_EQ(1, rs.recordCount());
     EXPECT_EQ(7, rs.field(QStringLiteral("保存番号")).intValue());
@@ -65,7 +66,7 @@ TEST_F(DatabaseTest, RollbackUndoesBothFilesAndSavepointsNest)
     work->execute(QStringLiteral("INSERT INTO 設定 (ライン,ライン幅) VALUES (1, 1)"));
     dbtrans::begin();
     save->execute(QStringLiteral("INSERT INTO 保存 (保存番号,保存名) VALUES (1, 'a')"));
-    dbtrans::rollback();     // only the inner savepoint
+    dbtrans::rollback();   // only the inner savepoint
     save->execute(QStringLiteral("INSERT INTO 保存 (保存番号,保存名) VALUES (2, 'b')"));
     EXPECT_EQ(1, dbtrans::depth());
     dbtrans::rollback();
@@ -84,8 +85,8 @@ TEST_F(DatabaseTest, RollbackUndoesBothFilesAndSavepointsNest)
 
 TEST_F(DatabaseTest, NumbersGivenAsTextAreStoredAsNumbersAndTypesReadBack)
 {
-    work->execute(QStringLiteral(
-        "INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES ('1','300','450','2',255,-1)"));
+    work->execute(
+        QStringLiteral("INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES ('1','300','450','2',255,-1)"));
     const Recordset rs = work->openRecordset(QStringLiteral("SELECT * FROM 部材"));
     EXPECT_EQ(VarType::Integer, rs.field(QStringLiteral("部材番号")).type());
     EXPECT_EQ(VarType::Long, rs.field(QStringLiteral("幅")).type());
@@ -97,7 +98,8 @@ TEST_F(DatabaseTest, NumbersGivenAsTextAreStoredAsNumbersAndTypesReadBack)
 
 TEST_F(DatabaseTest, JetDateLiteralsAreTranslatedOutsideQuotedText)
 {
-    save->execute(QStringLiteral("INSERT INTO 保存 (保存番号,保存名,保存年月日) VALUES (1,'#2000/01/01#',#2003/04/05#)"));
+    save->execute(
+        QStringLiteral("INSERT INTO 保存 (保存番号,保存名,保存年月日) VALUES (1,'#2000/01/01#',#2003/04/05#)"));
     const Recordset rs = save->openRecordset(QStringLiteral("SELECT * FROM 保存"));
     EXPECT_EQ(QStringLiteral("#2000/01/01#"), rs.field(QStringLiteral("保存名")).stringValue());
     const Variant d = rs.field(QStringLiteral("保存年月日"));
@@ -149,7 +151,7 @@ TEST_F(DatabaseTest, UpdatableRecordsetWritesThroughByRowid)
     EXPECT_EQ(1, other.field(QStringLiteral("母材番号")).intValue());   // a pending edit is the cursor's own
     rs.setField(QStringLiteral("数"), Variant(QStringLiteral("5")));
     rs.update();
-    EXPECT_EQ(5, rs.field(QStringLiteral("数")).intValue());    // read back with the column's type
+    EXPECT_EQ(5, rs.field(QStringLiteral("数")).intValue());   // read back with the column's type
     EXPECT_EQ(1, count(QStringLiteral("SELECT COUNT(*) FROM 母材 WHERE 母材番号=2 AND 数=5")));
     EXPECT_EQ(1, count(QStringLiteral("SELECT COUNT(*) FROM 母材 WHERE 母材番号=1")));   // identical rows kept apart
 
@@ -176,7 +178,8 @@ TEST_F(DatabaseTest, LinksAreCheckedAgainstTheWorkingDatabase)
 {
     const auto def = save->tableDef(QStringLiteral("パターン"));
     EXPECT_FALSE(def.connect.isEmpty());
-    save->setLink(QStringLiteral("パターン"), QStringLiteral(";DATABASE=") + fx.workingPath(), QStringLiteral("パターン"));
+    save->setLink(QStringLiteral("パターン"), QStringLiteral(";DATABASE=") + fx.workingPath(),
+                  QStringLiteral("パターン"));
     EXPECT_NO_THROW(save->refreshLink(QStringLiteral("パターン")));
     // A link to a file that is not on the connection, or to a missing table, fails.
     save->setLink(QStringLiteral("パターン"), QStringLiteral(";DATABASE=") + fx.savePath(), QStringLiteral("パターン"));
@@ -215,8 +218,8 @@ TEST(CompactDatabaseFileTest, CompactsIntoANewFileAndFailsOnJunk)
 TEST(DatabasePathTest, AFileAtTheLimitWorksAndOneByteLongerIsRefused)
 {
     DbFixture fx(false);
-    const QString folder =
-        QFileInfo(fx.dir()).canonicalFilePath() + QLatin1Char('/') + QString(200, u'd') + QLatin1Char('/') + QString(200, u'e');
+    const QString folder = QFileInfo(fx.dir()).canonicalFilePath() + QLatin1Char('/') + QString(200, u'd') +
+                           QLatin1Char('/') + QString(200, u'e');
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString link = fx.path(QStringLiteral("l"));
     ASSERT_TRUE(QFile::link(folder, link));
@@ -242,4 +245,4 @@ TEST(DatabasePathTest, AFileAtTheLimitWorksAndOneByteLongerIsRefused)
     }
 }
 
-} // namespace
+}   // namespace

@@ -91,8 +91,9 @@ TEST_F(StatementsAsideTest, TheDiskWatchInterruptsAStatementThatLeavesLessThanTh
     try {
         WhileStatementsRun aside(1ms, [&] { ++hold.during; });
         aside.watchDisk(fx.workingPath());
-        work->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000000) "
-                                     "INSERT INTO パターン部材 (パターン番号,連番,部材番号,開始横) SELECT i, 1, 1, hold() FROM n"));
+        work->execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000000) "
+            "INSERT INTO パターン部材 (パターン番号,連番,部材番号,開始横) SELECT i, 1, 1, hold() FROM n"));
         ADD_FAILURE() << "the statement ran to its end";
     } catch (const DbError& e) {
         EXPECT_EQ(kErrDiskFull, e.number());
@@ -147,7 +148,7 @@ TEST(DiskGrowthTest, TheRestAtTheRateSoFarMustFitWithTheReserve)
     EXPECT_NO_THROW(DiskGrowth().check(terabyte, 0.001));   // not started: nothing checked
     DiskGrowth paced(fx.workingPath(), {int(mib), 0, 0}, 0, std::chrono::hours(1));
     EXPECT_THROW(paced.check(terabyte, 0.001), DbError);
-    EXPECT_NO_THROW(paced.check(terabyte, 0.001));           // the next look is not due yet
+    EXPECT_NO_THROW(paced.check(terabyte, 0.001));   // the next look is not due yet
 }
 
-}  // namespace
+}   // namespace

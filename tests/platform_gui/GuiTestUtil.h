@@ -56,14 +56,18 @@ inline std::string CutCaptions(QWidget* window)
             needed = p->fontMetrics().size(Qt::TextSingleLine, text) + QSize(8, 2);   // inside the bevel
         } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
             text = b->text();
-            needed = b->sizeHint();                                                 // with its indicator
+            needed = b->sizeHint();   // with its indicator
         } else {
             continue;
         }
         if (needed.width() > w->width() || needed.height() > w->height() + 2 ||
             !QRect(QPoint(0, 0), w->parentWidget()->size()).contains(w->geometry()))
-            cut << QStringLiteral("%1 (%2x%3 in %4x%5)").arg(text).arg(needed.width()).arg(needed.height())
-                       .arg(w->width()).arg(w->height());
+            cut << QStringLiteral("%1 (%2x%3 in %4x%5)")
+                       .arg(text)
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(w->width())
+                       .arg(w->height());
     }
     return cut.join(QStringLiteral("; ")).toStdString();
 }

@@ -17,7 +17,7 @@ TEST(ProgressBarTest, RangeAndRefusedValues)
     EXPECT_EQ(100.0f, bar.max());
     bar.setValue(50);
     EXPECT_DOUBLE_EQ(0.5, bar.fraction());
-    bar.setMax(3);                         // below the value: accepted, the bar shows full
+    bar.setMax(3);   // below the value: accepted, the bar shows full
     EXPECT_EQ(50.0f, bar.value());
     EXPECT_DOUBLE_EQ(1.0, bar.fraction());
     EXPECT_THROW(bar.setValue(4), VbError);
@@ -36,17 +36,17 @@ TEST(WaitTest, WaitsRunEventsOnlyWhenAsked)
 {
     int fired = 0;
     QTimer::singleShot(0, [&] { ++fired; });
-    WaitSeconds(0, true);                  // returns before any event runs
+    WaitSeconds(0, true);   // returns before any event runs
     EXPECT_EQ(0, fired);
     QElapsedTimer clock;
     clock.start();
-    WaitSeconds(0.05, false);              // sleeps: no events
+    WaitSeconds(0.05, false);   // sleeps: no events
     EXPECT_GE(clock.elapsed(), 50);
     EXPECT_EQ(0, fired);
     WaitSeconds(0.02, true);
     EXPECT_EQ(1, fired);
 
-    SetWaitScale(0.01);                    // tests shorten the waits
+    SetWaitScale(0.01);   // tests shorten the waits
     EXPECT_EQ(10, WaitMilliseconds(1));
     EXPECT_EQ(1, WaitMilliseconds(0.0001));   // rounded up: a wait asked for never vanishes
     clock.restart();
@@ -65,4 +65,4 @@ TEST(SpecialFolderTest, KnownFoldersThatExist)
     EXPECT_TRUE(desktop.isEmpty() || QDir(desktop).exists());
 }
 
-}  // namespace
+}   // namespace

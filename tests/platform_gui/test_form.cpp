@@ -55,7 +55,7 @@ TEST(FormTest, LoadShowUnloadAndAFreshWindowEachLoad)
 {
     TestForm f;
     EXPECT_FALSE(f.isLoaded());
-    EXPECT_EQ(QStringLiteral("試験"), f.caption());       // reading a property loads the form
+    EXPECT_EQ(QStringLiteral("試験"), f.caption());   // reading a property loads the form
     EXPECT_TRUE(f.isLoaded());
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(1, f.loads);
@@ -64,7 +64,7 @@ TEST(FormTest, LoadShowUnloadAndAFreshWindowEachLoad)
     f.show();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(1, f.activates);
-    f.show();                                             // already active: no second activation
+    f.show();   // already active: no second activation
     EXPECT_EQ(1, f.activates);
 
     QPointer<FormWindow> old = f.loadedWindow();
@@ -77,7 +77,7 @@ TEST(FormTest, LoadShowUnloadAndAFreshWindowEachLoad)
 
     f.show();
     EXPECT_EQ(2, f.loads);
-    EXPECT_EQ(QString(), f.edit->text());                 // the design state again
+    EXPECT_EQ(QString(), f.edit->text());   // the design state again
     f.unload();
 }
 
@@ -120,7 +120,7 @@ TEST(FormTest, ADisabledFormRefusesInputAndClosingWithoutGreying)
     TestForm owner(QStringLiteral("frmOwner"));
     TestForm other(QStringLiteral("frmOther"));
     owner.show();
-    other.show();                           // like the progress window: another top-level window
+    other.show();   // like the progress window: another top-level window
     const QImage before = Render(owner.loadedWindow());
     owner.setEnabled(false);
 
@@ -135,7 +135,7 @@ TEST(FormTest, ADisabledFormRefusesInputAndClosingWithoutGreying)
     EXPECT_TRUE(owner.edit->isEnabled());
     EXPECT_EQ(before, Render(owner.loadedWindow()));   // nothing greyed
 
-    QTest::mouseClick(other.button, Qt::LeftButton);  // the other window takes input
+    QTest::mouseClick(other.button, Qt::LeftButton);   // the other window takes input
     EXPECT_EQ(1, other.clicks);
 
     owner.setEnabled(true);
@@ -155,7 +155,7 @@ TEST(FormTest, ActiveControlAndMousePointer)
     f.button->clearFocus();
     EXPECT_EQ(nullptr, f.activeControl());
     f.edit->setFocus();
-    other.show();                            // another window active: the form keeps its control
+    other.show();   // another window active: the form keeps its control
     EXPECT_EQ(f.edit.data(), f.activeControl());
 
     f.setMousePointer(vbHourglass);
@@ -310,4 +310,4 @@ TEST(FormTest, AGuardedHandlerOfOneOfAModulesObjectsNamesItAfterTheDescription)
               reported);
 }
 
-}  // namespace
+}   // namespace

@@ -18,17 +18,20 @@ class GridTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gDao().Execute(QStringLiteral("INSERT INTO 母材 (母材番号,幅,長さ,数,色値) VALUES (1,900,1800,2,128),(2,600,1200,1,32768),(3,450,0,5,NULL)"),
+        gDao().Execute(QStringLiteral("INSERT INTO 母材 (母材番号,幅,長さ,数,色値) VALUES "
+                                      "(1,900,1800,2,128),(2,600,1200,1,32768),(3,450,0,5,NULL)"),
                        dbFailOnError);
         grid_.resize(520, 200);
         grid_.show();
         QApplication::setActiveWindow(&grid_);
         grid_.setFocus();
     }
-    void bind(bool updatable, const QString& table = QStringLiteral("母材"), const QString& key = QStringLiteral("母材番号"))
+    void bind(bool updatable, const QString& table = QStringLiteral("母材"),
+              const QString& key = QStringLiteral("母材番号"))
     {
         const QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + key;
-        grid_.setRecordset(updatable ? gDao().OpenRecordset(sql, dbOpenDynaset, 0, dbOptimistic) : gDao().OpenRecordset(sql));
+        grid_.setRecordset(updatable ? gDao().OpenRecordset(sql, dbOpenDynaset, 0, dbOptimistic)
+                                     : gDao().OpenRecordset(sql));
         if (updatable) {
             grid_.setAllowUpdate(true);
             grid_.setAllowAddNew(true);
@@ -44,7 +47,10 @@ protected:
         for (QChar c : text)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     }
-    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(QApplication::focusWidget(), k, m); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    }
     QString cell(int row, int col) { return grid_.model()->index(row, col).data().toString(); }
 
     DbFixture db_;
@@ -59,24 +65,24 @@ TEST_F(GridTest, BindingMakesOneColumnPerFieldAndShowsFormattedValues)
     EXPECT_EQ(QStringLiteral("幅"), grid_.column(1).dataField());
     EXPECT_TRUE(grid_.column(6).visible());
     EXPECT_EQ(3, grid_.rowCount());
-    EXPECT_EQ(3, grid_.model()->rowCount());             // read-only: no add-new row
+    EXPECT_EQ(3, grid_.model()->rowCount());   // read-only: no add-new row
     EXPECT_EQ(&grid_.column(2), &grid_.column(QStringLiteral("長さ")));
     EXPECT_THROW(grid_.column(QStringLiteral("無い")), VbError);
     EXPECT_THROW(grid_.column(7), VbError);
 
     grid_.column(2).setNumberFormat(QStringLiteral("####"));
     EXPECT_EQ(QStringLiteral("1800"), cell(0, 2));
-    EXPECT_EQ(QString(), cell(2, 2));                     // "####" shows no zero
+    EXPECT_EQ(QString(), cell(2, 2));   // "####" shows no zero
     TDBValueItems& items = grid_.column(3).valueItems();
     items.add(QStringLiteral("1"), QStringLiteral("一枚"));
     items.add(QStringLiteral("2"), QStringLiteral("二枚"));
-    EXPECT_EQ(QStringLiteral("2"), cell(0, 3));            // no translation yet
+    EXPECT_EQ(QStringLiteral("2"), cell(0, 3));   // no translation yet
     items.translate = true;
     EXPECT_EQ(QStringLiteral("二枚"), cell(0, 3));
-    EXPECT_EQ(QStringLiteral("5"), cell(2, 3));            // no item: the value itself
+    EXPECT_EQ(QStringLiteral("5"), cell(2, 3));   // no item: the value itself
 
     TDBColumn& added = grid_.addColumn(0);
-    EXPECT_FALSE(added.visible());                         // new columns start hidden
+    EXPECT_FALSE(added.visible());   // new columns start hidden
     EXPECT_EQ(8, grid_.columnCount());
     EXPECT_EQ(QStringLiteral("幅"), grid_.column(2).caption());
     grid_.removeColumn(0);
@@ -100,7 +106,7 @@ TEST_F(GridTest, TheCursorIsTheCurrentRowAndEachMoveGivesOneRowColChange)
         grid_.moveNext();
     }
     EXPECT_EQ((QStringList{QStringLiteral("900"), QStringLiteral("600"), QStringLiteral("450")}), widths);
-    EXPECT_EQ(2, changes);                                 // the first row was current already
+    EXPECT_EQ(2, changes);   // the first row was current already
     EXPECT_TRUE(grid_.eof());
     EXPECT_EQ(-1, grid_.row());
 
@@ -125,7 +131,7 @@ TEST_F(GridTest, AUserEditRunsBeforeColUpdateAndIsWrittenAtOnce)
         olds.push_back(QString::number(old.intValue()));
         TDBColumn& c = grid_.column(col);
         if (c.value().isNull() || c.text().isEmpty())
-            c.setValue(Variant(int32_t(0)));              // an emptied cell stores 0
+            c.setValue(Variant(int32_t(0)));   // an emptied cell stores 0
         cancel = cancelNext;
     });
     QObject::connect(&grid_, &TDBGrid::AfterUpdate, [&] { ++afterUpdates; });
@@ -134,9 +140,9 @@ TEST_F(GridTest, AUserEditRunsBeforeColUpdateAndIsWrittenAtOnce)
     key(Qt::Key_Return);
     EXPECT_EQ(750, stored(QStringLiteral("幅"), 1).intValue());
     EXPECT_EQ(1, afterUpdates);
-    EXPECT_EQ(2, grid_.currentIndex().column());           // Enter moves to the next cell
+    EXPECT_EQ(2, grid_.currentIndex().column());   // Enter moves to the next cell
 
-    key(Qt::Key_Down);                                     // row 2, 長さ
+    key(Qt::Key_Down);   // row 2, 長さ
     key(Qt::Key_F2);
     key(Qt::Key_Backspace);
     key(Qt::Key_Backspace);
@@ -164,7 +170,7 @@ TEST_F(GridTest, TheAddNewRowBecomesARowAtItsFirstCell)
     QObject::connect(&grid_, &TDBGrid::BeforeColUpdate, [&](int, const Variant&, int&) {
         TDBColumn& number = grid_.column(QStringLiteral("母材番号"));
         if (number.value().isNull())
-            number.setValue(Variant(int16_t(4)));          // defaults of the new row
+            number.setValue(Variant(int16_t(4)));   // defaults of the new row
         grid_.column(QStringLiteral("色値")).setValue(Variant(int32_t(0x008080)));
     });
     QObject::connect(&grid_, &TDBGrid::AfterInsert, [&] {
@@ -179,7 +185,7 @@ TEST_F(GridTest, TheAddNewRowBecomesARowAtItsFirstCell)
     EXPECT_EQ(1, inserts);
     EXPECT_EQ(300, stored(QStringLiteral("幅"), 4).intValue());
     EXPECT_EQ(0x008080, stored(QStringLiteral("色値"), 4).intValue());
-    EXPECT_EQ(5, grid_.model()->rowCount());               // a new add-new row below it
+    EXPECT_EQ(5, grid_.model()->rowCount());   // a new add-new row below it
     EXPECT_EQ(3, grid_.row());
 
     grid_.setAllowAddNew(false);
@@ -192,7 +198,7 @@ TEST_F(GridTest, ValuesFromCodeWaitInTheRowBufferUntilTheEventLoopRuns)
     int inserts = 0;
     QObject::connect(&grid_, &TDBGrid::AfterInsert, [&] { ++inserts; });
     grid_.moveLast();
-    grid_.moveNext();                                      // the add-new row
+    grid_.moveNext();   // the add-new row
     ASSERT_TRUE(grid_.isAddNewRow());
     grid_.column(QStringLiteral("色値")).setValue(Variant(int32_t(255)));
     grid_.column(QStringLiteral("母材番号")).setValue(Variant(int16_t(4)));
@@ -232,7 +238,7 @@ TEST_F(GridTest, KeyDownMayReplaceOrSwallowKeys)
     key(Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(1, alts);
     EXPECT_EQ(1, grid_.currentIndex().row());
-    type(QStringLiteral("5"));                             // in the editor, Enter still reaches KeyDown
+    type(QStringLiteral("5"));   // in the editor, Enter still reaches KeyDown
     key(Qt::Key_Return);
     EXPECT_EQ(3, grid_.currentIndex().column());
     EXPECT_EQ(5, stored(QStringLiteral("長さ"), 2).intValue());
@@ -322,10 +328,12 @@ TEST_F(GridTest, CheckBoxColumnsStoreTheDatabasesTrue)
     grid_.column(6).valueItems().presentation = dbgCheckBox;
     const QRect r = grid_.visualRect(grid_.model()->index(0, 6));
     QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-    EXPECT_EQ(-1, gDao().Lookup(QStringLiteral("部材"), QStringLiteral("回転"), QStringLiteral("部材番号=1")).intValue());
+    EXPECT_EQ(-1,
+              gDao().Lookup(QStringLiteral("部材"), QStringLiteral("回転"), QStringLiteral("部材番号=1")).intValue());
     EXPECT_EQ(QString(), cell(0, 6));
     key(Qt::Key_Space);
-    EXPECT_EQ(0, gDao().Lookup(QStringLiteral("部材"), QStringLiteral("回転"), QStringLiteral("部材番号=1")).intValue());
+    EXPECT_EQ(0,
+              gDao().Lookup(QStringLiteral("部材"), QStringLiteral("回転"), QStringLiteral("部材番号=1")).intValue());
 }
 
 TEST_F(GridTest, DeletingARowRunsTheEventsAndFollowsOtherCursors)
@@ -386,7 +394,7 @@ TEST_F(GridTest, FetchCellStyleColoursAndPicturesCells)
     const QImage img = SaveScreenshot(&grid_, QStringLiteral("grid_cells"));
     ASSERT_GE(asked.size(), 3u);
     for (const auto& [bm, condition] : asked)
-        EXPECT_EQ(dbgNormalCell, condition);                 // none of these cells is current
+        EXPECT_EQ(dbgNormalCell, condition);   // none of these cells is current
     auto centre = [&](int row, int col) {
         const QRect r = grid_.visualRect(grid_.model()->index(row, col));
         return grid_.viewport()->mapTo(&grid_, r.center());
@@ -414,7 +422,7 @@ TEST_F(GridTest, TheCellButtonShowsOnTheCurrentCell)
     EXPECT_EQ((std::vector<int>{4}), clicks);
     const QRect other = grid_.visualRect(grid_.model()->index(0, 4));
     QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(other.right() - 4, other.center().y()));
-    EXPECT_EQ(1u, clicks.size());                          // a cell that was not current: it becomes current
+    EXPECT_EQ(1u, clicks.size());   // a cell that was not current: it becomes current
     EXPECT_EQ(0, grid_.currentIndex().row());
 }
 
@@ -426,7 +434,7 @@ TEST_F(GridTest, ResizingRowsAndColumnsMayBeCancelled)
     int cancelCol = 1, rowEvents = 0;
     QObject::connect(&grid_, &TDBGrid::ColResize, [&](int col, int& cancel) {
         EXPECT_EQ(1, col);
-        EXPECT_EQ(80, grid_.column(1).width());            // the new width while the event runs
+        EXPECT_EQ(80, grid_.column(1).width());   // the new width while the event runs
         cancel = cancelCol;
     });
     QObject::connect(&grid_, &TDBGrid::RowResize, [&](int& cancel) {
@@ -434,7 +442,7 @@ TEST_F(GridTest, ResizingRowsAndColumnsMayBeCancelled)
         if (grid_.defaultRowHeight() < 30)
             cancel = 1;
         else
-            grid_.setDefaultRowHeight(35);                 // the handler sets its own height
+            grid_.setDefaultRowHeight(35);   // the handler sets its own height
     });
     grid_.horizontalHeader()->resizeSection(1, 80);
     EXPECT_EQ(50, grid_.column(1).width());
@@ -452,4 +460,4 @@ TEST_F(GridTest, ResizingRowsAndColumnsMayBeCancelled)
     EXPECT_EQ(2, rowEvents);
 }
 
-}  // namespace
+}   // namespace

@@ -79,4 +79,4 @@ TEST(UnitsTest, FifteenTwipsAPixel)
     EXPECT_EQ(4050.0, Twips(270));
 }
 
-}  // namespace
+}   // namespace

@@ -44,19 +44,19 @@ TEST(ImNumberTest, CodeSetsValuesWithoutClampingAndChangeFollowsEveryChange)
     ImNumber& n = *r.box;
     int changes = 0;
     QObject::connect(&n, &ImEdit::Change, [&] { ++changes; });
-    n.setValue(7);                 // before its range: kept as it is
+    n.setValue(7);   // before its range: kept as it is
     n.setMinValue(1);
     n.setMaxValue(5);
     EXPECT_EQ(7, n.value());
     EXPECT_EQ(1, changes);
-    n.setValue(7);                 // the same value: no change
+    n.setValue(7);   // the same value: no change
     EXPECT_EQ(1, changes);
     n.ClearControl();
     EXPECT_EQ(0, n.value());
     EXPECT_EQ(2, changes);
     n.setReadOnly(true);
     n.setValue(3);
-    n.ClearControl();              // a read-only box is not cleared
+    n.ClearControl();   // a read-only box is not cleared
     EXPECT_EQ(3, n.value());
 }
 
@@ -66,14 +66,14 @@ TEST(ImNumberTest, DisplayFormatWithoutFocusEditFormatWithIt)
     ImNumber& n = *r.box;
     n.setDisplayFormat(QStringLiteral("##0.0"));
     n.setValue(1234.56);
-    EXPECT_EQ(QStringLiteral("1234.56"), n.text());  // focused: the plain number
+    EXPECT_EQ(QStringLiteral("1234.56"), n.text());   // focused: the plain number
     r.after->setFocus();
     EXPECT_EQ(QStringLiteral("1234.6"), n.text());
     n.setDisplayFormat(QStringLiteral("#,##0"));
     EXPECT_EQ(QStringLiteral("1,235"), n.text());
     n.setValue(0);
     n.setDisplayFormat(QStringLiteral("####"));
-    EXPECT_EQ(QString(), n.text());                   // "#" shows no zero
+    EXPECT_EQ(QString(), n.text());   // "#" shows no zero
     n.setFocus();
     EXPECT_EQ(QStringLiteral("0"), n.text());
 }
@@ -117,7 +117,7 @@ TEST(ImNumberTest, TypedValuesAreCheckedAgainstTheRange)
     QObject::connect(&n, &ImNumber::InvalidRange, [&](bool&) { n.setValue(n.maxValue()); });
     n.setFocus();
     n.selectAll();
-    typeByInputMethod(&n, QStringLiteral("１２"));    // full-width digits read as digits
+    typeByInputMethod(&n, QStringLiteral("１２"));   // full-width digits read as digits
     QTest::keyClick(&n, Qt::Key_Down);
     EXPECT_EQ(10, n.value());
     EXPECT_EQ(2, refused.beeps);   // the handler answered it
@@ -192,7 +192,7 @@ TEST(ImTextTest, ByteLengthLimitInTheSystemCodePage)
     QObject::connect(&t, &ImEdit::Change, [&] { changes << t.text(); });
     t.setMaxLength(6);
     t.setLengthAsByte(true);
-    t.setText(QStringLiteral("保存名称です"));          // code is cut too
+    t.setText(QStringLiteral("保存名称です"));   // code is cut too
     EXPECT_EQ(QStringLiteral("保存名"), t.text());
     BeepCount refused;
     QTest::keyClicks(&t, QStringLiteral("x"));   // no room: nothing changes, with a beep
@@ -203,7 +203,7 @@ TEST(ImTextTest, ByteLengthLimitInTheSystemCodePage)
     EXPECT_EQ(QStringLiteral("abcdあ"), t.text());
     EXPECT_EQ(2, refused.beeps);   // code's texts are cut without one
     EXPECT_EQ((QStringList{QStringLiteral("保存名"), QStringLiteral("abcd"), QStringLiteral("abcdあ")}), changes);
-    t.setLengthAsByte(false);                           // six characters
+    t.setLengthAsByte(false);   // six characters
     t.setText(QStringLiteral("一二三四五六七"));
     EXPECT_EQ(QStringLiteral("一二三四五六"), t.text());
 }
@@ -221,4 +221,4 @@ TEST(KeysTest, KeyListsAndCodes)
     EXPECT_EQ(5, VbShiftState(Qt::ShiftModifier | Qt::AltModifier));
 }
 
-}  // namespace
+}   // namespace

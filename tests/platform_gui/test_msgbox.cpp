@@ -34,10 +34,16 @@ TEST(MsgBoxScreenTest, ButtonsIconAndDefaultByStyle)
         {48, {QStringLiteral("OK")}, QMessageBox::Warning, u"OK"},
         {64, {QStringLiteral("OK")}, QMessageBox::Information, u"OK"},
         {1, {QStringLiteral("OK"), QStringLiteral("キャンセル")}, QMessageBox::NoIcon, u"OK"},
-        {35, {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)"), QStringLiteral("キャンセル")}, QMessageBox::Question, u"はい(&Y)"},
+        {35,
+         {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)"), QStringLiteral("キャンセル")},
+         QMessageBox::Question,
+         u"はい(&Y)"},
         {292, {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}, QMessageBox::Question, u"いいえ(&N)"},
         {324, {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}, QMessageBox::Information, u"いいえ(&N)"},
-        {3 + 512, {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)"), QStringLiteral("キャンセル")}, QMessageBox::NoIcon, u"キャンセル"},
+        {3 + 512,
+         {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)"), QStringLiteral("キャンセル")},
+         QMessageBox::NoIcon,
+         u"キャンセル"},
         {5 + 512, {QStringLiteral("再試行(&R)"), QStringLiteral("キャンセル")}, QMessageBox::NoIcon, u"キャンセル"},
     };
     for (const auto& c : cases) {
@@ -62,7 +68,10 @@ TEST(MsgBoxScreenTest, LineBreaksTitleAndResults)
     auto yesNoCancel = BuildMsgBox(QStringLiteral("x"), 3, QStringLiteral("t"));
     for (QAbstractButton* b : yesNoCancel->buttons()) {
         const int code = MsgBoxResultOf(*yesNoCancel, b);
-        EXPECT_EQ(b->text().startsWith(QStringLiteral("はい")) ? vbYes : b->text().startsWith(QStringLiteral("いいえ")) ? vbNo : vbCancel, code);
+        EXPECT_EQ(b->text().startsWith(QStringLiteral("はい"))     ? vbYes
+                  : b->text().startsWith(QStringLiteral("いいえ")) ? vbNo
+                                                                   : vbCancel,
+                  code);
     }
     EXPECT_EQ(vbCancel, MsgBoxResultOf(*yesNoCancel, nullptr));   // closed: Cancel
 
@@ -115,4 +124,4 @@ TEST(MsgBoxScreenTest, TheInstalledHandlerShowsTheBoxAndReturnsTheChosenButton)
     EXPECT_EQ(QStringLiteral("ここまでの計算結果を表示しますか?"), seenText);
 }
 
-}  // namespace
+}   // namespace

@@ -12,13 +12,12 @@
 #include "platform/gui/Report.h"
 #include "platform/gui/ReportPrinter.h"
 #include "tests/platform_gui/GuiTestUtil.h"
-#include "tests/support/ScopedRegistry.h"
 #include "tests/support/DbFixture.h"
-#include "tests/support/ScriptedMsgBox.h"
 #include "tests/support/Press.h"
+#include "tests/support/ScopedRegistry.h"
+#include "tests/support/ScriptedMsgBox.h"
 #include "ui/LineButton.h"
 
-#include <optional>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 
 // Printers that spool nothing: a job is a PDF file in a folder of the test.
@@ -35,8 +35,8 @@ public:
     std::vector<PrinterDeviceInfo> devices;
     QString defaultName;
     QString outputDir;
-    std::vector<PrintSettings> printersMade;    // every job and preview printer, in order
-    std::vector<QString> files;                 // the PDF file of each
+    std::vector<PrintSettings> printersMade;           // every job and preview printer, in order
+    std::vector<QString> files;                        // the PDF file of each
     std::function<bool(PrintSettings&)> setupAnswer;   // the set-up dialog; none: cancelled
     int setupShown = 0;
 
@@ -81,9 +81,12 @@ inline std::vector<PrinterDeviceInfo> StandardDevices()
     PrinterDeviceInfo laser;
     laser.name = QStringLiteral("Office Laser");
     laser.ports = {QStringLiteral("LPT1:"), QStringLiteral("USB001")};
-    laser.paperSizes = {{9, QStringLiteral("A4")}, {8, QStringLiteral("A3")}, {11, QStringLiteral("A5")},
+    laser.paperSizes = {{9, QStringLiteral("A4")},
+                        {8, QStringLiteral("A3")},
+                        {11, QStringLiteral("A5")},
                         {1, QStringLiteral("Letter")}};
-    laser.paperBins = {{7, QStringLiteral("自動選択")}, {1, QStringLiteral("上段トレイ")}, {14, QStringLiteral("カセット")}};
+    laser.paperBins = {
+        {7, QStringLiteral("自動選択")}, {1, QStringLiteral("上段トレイ")}, {14, QStringLiteral("カセット")}};
     laser.defaultPaperSize = 9;
     laser.defaultPaperBin = 7;
     PrinterDeviceInfo label;
@@ -209,8 +212,7 @@ class ScopedPreviewDriver {
 public:
     explicit ScopedPreviewDriver(ActiveReport::PreviewDriver driver)
         : previous_(ActiveReport::SetPreviewDriver(std::move(driver)))
-    {
-    }
+    {}
     ~ScopedPreviewDriver() { ActiveReport::SetPreviewDriver(std::move(previous_)); }
 
 private:

@@ -30,13 +30,14 @@ protected:
     }
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(AreportTest, ListsThePrintersAndThePortsSizesAndBinsOfOne)
 {
     EXPECT_EQ(2, areport.SetPrinterCombo(box));
-    EXPECT_EQ((QList<std::pair<QString, int>>{{QStringLiteral("Office Laser"), -1}, {QStringLiteral("Label Printer"), -1}}),
-              entries());
+    EXPECT_EQ(
+        (QList<std::pair<QString, int>>{{QStringLiteral("Office Laser"), -1}, {QStringLiteral("Label Printer"), -1}}),
+        entries());
     EXPECT_EQ(-1, box->currentIndex());
 
     EXPECT_EQ(2, areport.SetPortCombo(box, Variant(QStringLiteral("Office Laser"))));
@@ -49,7 +50,8 @@ TEST_F(AreportTest, ListsThePrintersAndThePortsSizesAndBinsOfOne)
     EXPECT_EQ(std::make_pair(QStringLiteral("ユーザー定義サイズ"), 256), entries()[12]);
 
     EXPECT_EQ(3, areport.SetPaperBinCombo(box, Variant(QStringLiteral("Office Laser"))));
-    EXPECT_EQ((QList<std::pair<QString, int>>{{QStringLiteral("自動選択"), 7}, {QStringLiteral("上段トレイ"), 1},
+    EXPECT_EQ((QList<std::pair<QString, int>>{{QStringLiteral("自動選択"), 7},
+                                              {QStringLiteral("上段トレイ"), 1},
                                               {QStringLiteral("カセット"), 14}}),
               entries());
     EXPECT_EQ(-1, box->currentIndex());
@@ -108,7 +110,8 @@ TEST_F(AreportTest, SetPrinterParamPushesOnlyWhatIsGiven)
 
     // Name and port alone: the port is set (Linux is no NT-family Windows); size and bin are the
     // new printer's own.
-    EXPECT_TRUE(areport.SetPrinterParam(report, Variant(QStringLiteral("Label Printer")), Variant(QStringLiteral("LPT9:")), 0, 0, 0));
+    EXPECT_TRUE(areport.SetPrinterParam(report, Variant(QStringLiteral("Label Printer")),
+                                        Variant(QStringLiteral("LPT9:")), 0, 0, 0));
     EXPECT_EQ(QStringLiteral("Label Printer"), p.deviceName());
     EXPECT_EQ(QStringLiteral("LPT9:"), p.port());
     EXPECT_EQ(1, p.paperSize());
@@ -128,8 +131,8 @@ TEST_F(AreportTest, SetPrinterParamPushesOnlyWhatIsGiven)
 TEST(PrinterCodesTest, WindowsCodesMapOntoQtSizesAndSources)
 {
     const std::pair<int, QPageSize::PageSizeId> sizes[] = {
-        {1, QPageSize::Letter}, {5, QPageSize::Legal}, {8, QPageSize::A3}, {9, QPageSize::A4},
-        {11, QPageSize::A5}, {13, QPageSize::JisB5}, {12, QPageSize::JisB4},
+        {1, QPageSize::Letter}, {5, QPageSize::Legal},  {8, QPageSize::A3},     {9, QPageSize::A4},
+        {11, QPageSize::A5},    {13, QPageSize::JisB5}, {12, QPageSize::JisB4},
     };
     for (const auto& [code, id] : sizes) {
         ASSERT_TRUE(PageSizeOfCode(code)) << code;
@@ -141,8 +144,8 @@ TEST(PrinterCodesTest, WindowsCodesMapOntoQtSizesAndSources)
     EXPECT_EQ(256, CodeOfPageSize(QPageSize(QSizeF(100, 123), QPageSize::Millimeter)));
 
     const std::pair<int, QPrinter::PaperSource> bins[] = {
-        {1, QPrinter::Upper}, {2, QPrinter::Lower}, {4, QPrinter::Manual}, {7, QPrinter::Auto},
-        {14, QPrinter::Cassette}, {15, QPrinter::FormSource},
+        {1, QPrinter::Upper}, {2, QPrinter::Lower},     {4, QPrinter::Manual},
+        {7, QPrinter::Auto},  {14, QPrinter::Cassette}, {15, QPrinter::FormSource},
     };
     for (const auto& [bin, source] : bins) {
         EXPECT_EQ(int(source), PaperSourceOfBin(bin)) << bin;

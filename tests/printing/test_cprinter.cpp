@@ -28,7 +28,7 @@ protected:
 
 struct Outcome {
     int32_t result = 0;
-    QStringList buttons;       // the dialog's captions
+    QStringList buttons;   // the dialog's captions
     QString prompt, title;
 };
 
@@ -68,8 +68,9 @@ protected:
     }
     void setDefaultRow(const QString& printer, int size, int bin, int direct, int mode)
     {
-        Sql(QStringLiteral("UPDATE M_Printer SET PrinterName9x='%1', PrinterPort9x='USB001', PaperSize=%2, PaperBin=%3, "
-                           "PaperDirect=%4, PrintMode=%5, PrinterNameNT='NT only' WHERE ReportName='(標準プリンタ設定)'")
+        Sql(QStringLiteral(
+                "UPDATE M_Printer SET PrinterName9x='%1', PrinterPort9x='USB001', PaperSize=%2, PaperBin=%3, "
+                "PaperDirect=%4, PrintMode=%5, PrinterNameNT='NT only' WHERE ReportName='(標準プリンタ設定)'")
                 .arg(printer)
                 .arg(size)
                 .arg(bin)
@@ -78,8 +79,9 @@ protected:
     }
     void addOwnRow(int direct, int mode)
     {
-        Sql(QStringLiteral("INSERT INTO M_Printer (ID, Kind, ReportName, PrinterName9x, PaperSize, PaperDirect, PaperBin, "
-                           "PrintMode) VALUES (2, 1, '画面印刷', 'Label Printer', 8, %1, 14, %2)")
+        Sql(QStringLiteral(
+                "INSERT INTO M_Printer (ID, Kind, ReportName, PrinterName9x, PaperSize, PaperDirect, PaperBin, "
+                "PrintMode) VALUES (2, 1, '画面印刷', 'Label Printer', 8, %1, 14, %2)")
                 .arg(direct)
                 .arg(mode));
     }
@@ -89,7 +91,7 @@ protected:
 const QString kPreview = QStringLiteral("プレビュー"), kPrint = QStringLiteral("印\u3000刷"),
               kCancel = QStringLiteral("キャンセル");
 
-}  // namespace
+}   // namespace
 
 TEST_F(CPrinterTest, AReportsOwnRowKeepsItsOrientationAndNamesTheJob)
 {
@@ -143,7 +145,7 @@ TEST_F(CPrinterTest, WithoutAnyRowItBeepsWarnsAndPrintsOnTheDefaultPrinter)
 TEST_F(CPrinterTest, ThePrintModeChoosesTheButtons)
 {
     const std::pair<int, QStringList> cases[] = {
-        {1, {kPrint, kCancel}}, {2, {kPreview, kCancel}}, {0, {kPreview, kPrint, kCancel}},
+        {1, {kPrint, kCancel}},           {2, {kPreview, kCancel}},         {0, {kPreview, kPrint, kCancel}},
         {3, {kPreview, kPrint, kCancel}}, {4, {kPreview, kPrint, kCancel}}, {9, {kPreview, kPrint, kCancel}},
     };
     for (const auto& [mode, buttons] : cases) {
@@ -158,7 +160,8 @@ TEST_F(CPrinterTest, CancelEscAndTheCloseBoxPrintNothing)
     EXPECT_EQ(1, print(kCancel).result);
     EXPECT_EQ(1, print(QString()).result);
     ModalScript modal;
-    modal.on(QStringLiteral("fDlgPrint"), [](Form& f) { QTest::keyClick(f.loadedWindow()->focusWidget(), Qt::Key_Escape); });
+    modal.on(QStringLiteral("fDlgPrint"),
+             [](Form& f) { QTest::keyClick(f.loadedWindow()->focusWidget(), Qt::Key_Escape); });
     cPrinter p;
     p.setReportName(QStringLiteral("画面印刷"));
     p.setActiveReport(&report);
@@ -219,7 +222,7 @@ TEST_F(CPrinterTest, PreviewShowsTheReportModallyUnderItsCaption)
     EXPECT_EQ(4, print(kPreview).result);
     EXPECT_EQ(QStringLiteral("画面印刷"), title);
     EXPECT_EQ(1, pages);
-    ASSERT_EQ(1u, printers->printersMade.size());   // the preview's page layout
+    ASSERT_EQ(1u, printers->printersMade.size());              // the preview's page layout
     EXPECT_FALSE(QFileInfo::exists(printers->files.back()));   // nothing was printed
 }
 

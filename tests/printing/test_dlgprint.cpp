@@ -54,7 +54,7 @@ const QString kPrompt = QStringLiteral("「画面印刷」を印刷します。"
 const QString kPreview = QStringLiteral("プレビュー"), kPrint = QStringLiteral("印\u3000刷"),
               kCancel = QStringLiteral("キャンセル");
 
-}  // namespace
+}   // namespace
 
 TEST_F(DlgPrintTest, StylesChooseButtonsInOrderWithFixedColoursCentred)
 {
@@ -63,14 +63,16 @@ TEST_F(DlgPrintTest, StylesChooseButtonsInOrderWithFixedColoursCentred)
         QStringList captions;
     };
     const Case cases[] = {
-        {7, {kPreview, kPrint, kCancel}}, {3, {kPrint, kCancel}}, {5, {kPreview, kCancel}},
-        {15, {kPreview, kPrint, kCancel}}, {63, {kPreview, kPrint, kCancel}},
+        {7, {kPreview, kPrint, kCancel}},  {3, {kPrint, kCancel}},
+        {5, {kPreview, kCancel}},          {15, {kPreview, kPrint, kCancel}},
+        {63, {kPreview, kPrint, kCancel}},
     };
     const std::map<QString, uint32_t> colour = {{kPreview, 0x00FF00}, {kPrint, 0x0080FF}, {kCancel, 0x0000FF}};
     for (const Case& c : cases) {
         Shown shown;
-        ShowDialog(c.style, kPrompt, &shown, [](fDlgPrint& d) { d.unload(); },
-                   QStringLiteral("fDlgPrint_style%1").arg(c.style));
+        ShowDialog(
+            c.style, kPrompt, &shown, [](fDlgPrint& d) { d.unload(); },
+            QStringLiteral("fDlgPrint_style%1").arg(c.style));
         EXPECT_EQ(c.captions, shown.captions) << c.style;
         for (int i = 0; i < shown.captions.size(); ++i)
             EXPECT_EQ(colour.at(shown.captions[i]), shown.colours[size_t(i)]);
@@ -101,15 +103,13 @@ TEST_F(DlgPrintTest, ReturnsTheCodeOfTheButtonAndOneForEscAndTheCloseBox)
     const int32_t codes[] = {4, 2, 1};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(codes[i], ShowDialog(7, kPrompt, nullptr, [i](fDlgPrint& d) { Click(d.cmdButton[size_t(i)]); }));
-    EXPECT_EQ(1, ShowDialog(7, kPrompt, nullptr, [](fDlgPrint& d) {
-        QTest::keyClick(d.loadedWindow()->focusWidget(), Qt::Key_Escape);
-    }));
+    EXPECT_EQ(1, ShowDialog(7, kPrompt, nullptr,
+                            [](fDlgPrint& d) { QTest::keyClick(d.loadedWindow()->focusWidget(), Qt::Key_Escape); }));
     EXPECT_EQ(1, ShowDialog(7, kPrompt, nullptr, [](fDlgPrint& d) { d.loadedWindow()->close(); }));
     // No button at all: Esc and the close box still close it.
     Shown none;
-    EXPECT_EQ(1, ShowDialog(0x100, kPrompt, &none, [](fDlgPrint& d) {
-        QTest::keyClick(d.loadedWindow(), Qt::Key_Escape);
-    }));
+    EXPECT_EQ(
+        1, ShowDialog(0x100, kPrompt, &none, [](fDlgPrint& d) { QTest::keyClick(d.loadedWindow(), Qt::Key_Escape); }));
     EXPECT_TRUE(none.captions.isEmpty());
     EXPECT_EQ(1, ShowDialog(0, kPrompt, nullptr, [](fDlgPrint& d) { d.loadedWindow()->close(); }));
 }
@@ -132,7 +132,8 @@ TEST_F(DlgPrintTest, LongPromptWrapsToTheWidestDialog)
     const QString prompt = QStringLiteral("「") + QString(QStringLiteral("非常に長い帳票名")).repeated(10) +
                            QStringLiteral("」を印刷します。");
     Shown shown;
-    ShowDialog(7, prompt, &shown, [](fDlgPrint& d) { d.unload(); }, QStringLiteral("fDlgPrint_wrapped"));
+    ShowDialog(
+        7, prompt, &shown, [](fDlgPrint& d) { d.unload(); }, QStringLiteral("fDlgPrint_wrapped"));
     EXPECT_EQ(600, shown.inner.width());
     EXPECT_EQ(600 - 8 - (2 * 8 + 32), shown.prompt.width());
     EXPECT_GT(shown.prompt.height(), 32);

@@ -65,7 +65,7 @@ protected:
     static int totalChanges() { return sqlite3_total_changes(SharedConnection()); }
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(SysPrintDtlTest, NewRowsGetTheNextIdAndOnlyTheColumnsOfTheOsFlag)
 {
@@ -76,20 +76,28 @@ TEST_F(SysPrintDtlTest, NewRowsGetTheNextIdAndOnlyTheColumnsOfTheOsFlag)
         {QStringLiteral("UPDATE M_Printer SET ID=32767"), 32768},
     };
     for (const auto& [setup, id] : cases) {
-        Sql(QStringLiteral("DELETE FROM M_Printer; INSERT INTO M_Printer (ID, Kind, ReportName) VALUES (1, 1, '(標準プリンタ設定)')"));
+        Sql(QStringLiteral(
+            "DELETE FROM M_Printer; INSERT INTO M_Printer (ID, Kind, ReportName) VALUES (1, 1, '(標準プリンタ設定)')"));
         Sql(setup);
         open(0, false);
         EXPECT_EQ(QStringLiteral("プリンタ設定 [新規] - Panelo2"), ed.caption());
         EXPECT_EQ(QStringLiteral("追\u3000加"), ed.lbutEntry->caption());
         if (id == 1) {
             const std::pair<QString, QString> captions[] = {
-                {ed.labReport->text(), QStringLiteral("帳票名")},   {ed.labPrint->text(), QStringLiteral("プリンタ名")},
-                {ed.labPort->text(), QStringLiteral("使用ポート")}, {ed.labSize->text(), QStringLiteral("用紙サイズ")},
-                {ed.labDirect->text(), QStringLiteral("印刷方向")}, {ed.labBin->text(), QStringLiteral("給紙方法")},
-                {ed.labMode->text(), QStringLiteral("印刷設定")},   {ed.labKind->text(), QStringLiteral("印刷区分")},
-                {ed.labBikou->text(), QStringLiteral("備考")},      {ed.optDirect[0]->text(), QStringLiteral("縦")},
-                {ed.optDirect[1]->text(), QStringLiteral("横")},    {ed.butPrint->text(), QStringLiteral("...")},
-                {ed.butPort->text(), QStringLiteral("...")},        {ed.lbutDel->caption(), QStringLiteral("削\u3000除")},
+                {ed.labReport->text(), QStringLiteral("帳票名")},
+                {ed.labPrint->text(), QStringLiteral("プリンタ名")},
+                {ed.labPort->text(), QStringLiteral("使用ポート")},
+                {ed.labSize->text(), QStringLiteral("用紙サイズ")},
+                {ed.labDirect->text(), QStringLiteral("印刷方向")},
+                {ed.labBin->text(), QStringLiteral("給紙方法")},
+                {ed.labMode->text(), QStringLiteral("印刷設定")},
+                {ed.labKind->text(), QStringLiteral("印刷区分")},
+                {ed.labBikou->text(), QStringLiteral("備考")},
+                {ed.optDirect[0]->text(), QStringLiteral("縦")},
+                {ed.optDirect[1]->text(), QStringLiteral("横")},
+                {ed.butPrint->text(), QStringLiteral("...")},
+                {ed.butPort->text(), QStringLiteral("...")},
+                {ed.lbutDel->caption(), QStringLiteral("削\u3000除")},
                 {ed.lbutClose->caption(), QStringLiteral("閉じる")},
             };
             for (const auto& [shown, expected] : captions)
@@ -162,10 +170,15 @@ TEST_F(SysPrintDtlTest, SavingUnchangedFormsWritesNothing)
 TEST_F(SysPrintDtlTest, ReportNamesMustBeGivenAndNew)
 {
     Sql(QStringLiteral("INSERT INTO M_Printer (ID, Kind, ReportName) VALUES (2, 1, '画面印刷'), (3, 1, 'Report A')"));
-    const QString missing = QStringLiteral("帳票名が入力されていません。"), taken = QStringLiteral("入力した帳票名は登録済みです。");
+    const QString missing = QStringLiteral("帳票名が入力されていません。"),
+                  taken = QStringLiteral("入力した帳票名は登録済みです。");
     const std::pair<QString, QString> cases[] = {
-        {QString(), missing}, {QStringLiteral("　 "), missing}, {QStringLiteral("画面印刷"), taken},
-        {QStringLiteral("画面印刷 "), taken}, {QStringLiteral("(標準プリンタ設定)"), taken}, {QStringLiteral("report a"), QString()},
+        {QString(), missing},
+        {QStringLiteral("　 "), missing},
+        {QStringLiteral("画面印刷"), taken},
+        {QStringLiteral("画面印刷 "), taken},
+        {QStringLiteral("(標準プリンタ設定)"), taken},
+        {QStringLiteral("report a"), QString()},
     };
     for (const auto& [name, message] : cases) {
         open(0, false);
@@ -295,7 +308,8 @@ TEST_F(SysPrintDtlTest, ThePrinterBrowserWritesThePort)
 {
     QString title;
     int32_t options = 0;
-    std::optional<FolderItem> answer = FolderItem{QStringLiteral("事務所のプリンタ"), QStringLiteral("ipp://srv/printers/office")};
+    std::optional<FolderItem> answer =
+        FolderItem{QStringLiteral("事務所のプリンタ"), QStringLiteral("ipp://srv/printers/office")};
     SetFolderBrowser([&](QWidget*, const QString&, const QString& t, int32_t o) {
         title = t;
         options = o;
@@ -351,7 +365,8 @@ TEST_F(SysPrintDtlTest, TheReportBoxOffersTheDefaultEntryAndTheIniNames)
     cIni file;
     file.setPro_IniPath(ini);
     const QString longName = QString(QStringLiteral("帳")).repeated(30);   // 60 bytes in CP932
-    file.SetIni(QStringLiteral("ReportNames"), QStringLiteral("ReportName02"), Variant(longName + QStringLiteral(" ;remark")));
+    file.SetIni(QStringLiteral("ReportNames"), QStringLiteral("ReportName02"),
+                Variant(longName + QStringLiteral(" ;remark")));
     open(0, false);
     ASSERT_EQ(3, ed.cmbReport->count());
     EXPECT_EQ(QStringLiteral("(標準プリンタ設定)"), ed.cmbReport->itemText(0));
@@ -374,8 +389,9 @@ TEST_F(SysPrintDtlTest, EnterMovesDownTheWholeFormToTheLineButtons)
     for (const bool detail : {false, true}) {
         SCOPED_TRACE(detail ? "detail" : "new");
         open(1, detail);
-        std::vector<QWidget*> expected{ed.cmbReport, ed.cmbPrint, ed.butPrint, ed.cmbPort, ed.butPort, ed.cmbSize,
-                                       ed.optDirect[0], ed.cmbBin, ed.cmbMode, ed.cmbKind, ed.txtBikou, ed.lbutEntry};
+        std::vector<QWidget*> expected{ed.cmbReport, ed.cmbPrint, ed.butPrint,     ed.cmbPort,
+                                       ed.butPort,   ed.cmbSize,  ed.optDirect[0], ed.cmbBin,
+                                       ed.cmbMode,   ed.cmbKind,  ed.txtBikou,     ed.lbutEntry};
         if (detail)
             expected.erase(expected.begin());   // the report box of a stored row is read-only
         expected.front()->setFocus();
@@ -384,7 +400,7 @@ TEST_F(SysPrintDtlTest, EnterMovesDownTheWholeFormToTheLineButtons)
         std::vector<QWidget*> reached{ed.activeControl()};
         while (reached.size() < expected.size()) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QCoreApplication::processEvents();       // the controller's Tab runs once the key is handled
+            QCoreApplication::processEvents();   // the controller's Tab runs once the key is handled
             reached.push_back(ed.activeControl());
             if (reached.back() == ed.butPrint) {
                 EXPECT_NE(unfocused, Render(ed.butPrint));   // reached by Enter: the focus frame shows
@@ -397,7 +413,7 @@ TEST_F(SysPrintDtlTest, EnterMovesDownTheWholeFormToTheLineButtons)
             return out;
         };
         EXPECT_EQ(names(expected), names(reached));
-        EXPECT_EQ(0, printers->setupShown);          // "..." was passed, not pressed
+        EXPECT_EQ(0, printers->setupShown);   // "..." was passed, not pressed
         if (!detail) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);   // 追　加 on an unchanged form
             EXPECT_EQ(ed.cmbReport, ed.activeControl());                    // resets it, the top control focused

@@ -56,7 +56,7 @@ protected:
 
 const QString kDefault = QStringLiteral("(標準プリンタ設定)");
 
-}  // namespace
+}   // namespace
 
 TEST_F(SysPrintListTest, ListsEveryRowByReportNameWithThePrinterOfTheOsFlag)
 {
@@ -107,7 +107,8 @@ TEST_F(SysPrintListTest, EnterDoubleClickAndTheButtonsOpenTheEditor)
     std::vector<std::pair<QString, int32_t>> opened;
     ModalScript modal;
     modal.on(QStringLiteral("frmSysPrintDtl"), [&](Form& f) { opened.push_back(editor(f)); });
-    const QString detail = QStringLiteral("プリンタ設定 [詳細] - Panelo2"), fresh = QStringLiteral("プリンタ設定 [新規] - Panelo2");
+    const QString detail = QStringLiteral("プリンタ設定 [詳細] - Panelo2"),
+                  fresh = QStringLiteral("プリンタ設定 [新規] - Panelo2");
 
     selectRow(2);
     grid().setFocus();
@@ -141,7 +142,8 @@ TEST_F(SysPrintListTest, DeletingConfirmsAndNeverTakesTheDefaultRow)
         ScriptedMsgBox boxes;
         boxes.expect(QStringLiteral("データ削除"), vbNo);
         Click(list.lbutDel);
-        EXPECT_EQ(QStringLiteral("データを削除します。\r\r帳票名[画面印刷] プリンタ名[Office Laser]\r"), boxes.shown()[0].text);
+        EXPECT_EQ(QStringLiteral("データを削除します。\r\r帳票名[画面印刷] プリンタ名[Office Laser]\r"),
+                  boxes.shown()[0].text);
         EXPECT_EQ(324, boxes.shown()[0].style);
         EXPECT_EQ(3, RowCount());
         EXPECT_EQ(2, grid().row());

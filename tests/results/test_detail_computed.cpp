@@ -4,7 +4,6 @@
 #include "engine/headless/HeadlessHost.h"
 #include "tests/results/test_detail_fixture.h"
 
-
 namespace {
 
 struct Input {
@@ -19,22 +18,38 @@ void writeInput(const std::vector<Input>& stock, const std::vector<Input>& parts
     dao.Execute(QStringLiteral("DELETE FROM 部材"), dbFailOnError);
     for (size_t i = 0; i < stock.size(); ++i)
         dao.Execute(QStringLiteral("INSERT INTO 母材 (母材番号,長さ,幅,数,色値) VALUES (%1,%2,%3,%4,%5)")
-                        .arg(i + 1).arg(stock[i].length).arg(stock[i].width).arg(stock[i].count).arg(stock[i].color),
+                        .arg(i + 1)
+                        .arg(stock[i].length)
+                        .arg(stock[i].width)
+                        .arg(stock[i].count)
+                        .arg(stock[i].color),
                     dbFailOnError);
     for (size_t i = 0; i < parts.size(); ++i)
         dao.Execute(QStringLiteral("INSERT INTO 部材 (部材番号,長さ,幅,数,色値,回転) VALUES (%1,%2,%3,%4,%5,-1)")
-                        .arg(i + 1).arg(parts[i].length).arg(parts[i].width).arg(parts[i].count).arg(parts[i].color),
+                        .arg(i + 1)
+                        .arg(parts[i].length)
+                        .arg(parts[i].width)
+                        .arg(parts[i].count)
+                        .arg(parts[i].color),
                     dbFailOnError);
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(DetailTest, AComputedPatternShowsEverySheetWithItsPartsAndStrips)
 {
-    writeInput({{1820, 910, 10, 14741759}},
-               {{600, 450, 4, 8421631},  {600, 300, 6, 8454016},   {450, 300, 4, 16744576}, {900, 400, 2, 8454143},
-                {720, 560, 2, 16744703}, {564, 300, 4, 16777088},  {400, 200, 8, 4227264},  {300, 150, 8, 12615744},
-                {1200, 400, 2, 4243584}, {800, 600, 2, 8405184},   {350, 350, 4, 12632256}, {250, 100, 10, 4227136}});
+    writeInput({{1820, 910, 10, 14741759}}, {{600, 450, 4, 8421631},
+                                             {600, 300, 6, 8454016},
+                                             {450, 300, 4, 16744576},
+                                             {900, 400, 2, 8454143},
+                                             {720, 560, 2, 16744703},
+                                             {564, 300, 4, 16777088},
+                                             {400, 200, 8, 4227264},
+                                             {300, 150, 8, 12615744},
+                                             {1200, 400, 2, 4243584},
+                                             {800, 600, 2, 8405184},
+                                             {350, 350, 4, 12632256},
+                                             {250, 100, 10, 4227136}});
     Engine& e = gEngine();
     HeadlessHost host(3, 255);
     HeadlessProgress progress;

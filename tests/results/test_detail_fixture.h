@@ -139,10 +139,7 @@ protected:
 
     static int16_t shown() { return gSelection().sheet; }
     // The sheet of the current row of a grid (its hidden column 連番).
-    static int16_t currentSheet(TDBGrid& g)
-    {
-        return g.row() < 0 ? int16_t(-1) : gBase().CvtInt(g.column(0).value());
-    }
+    static int16_t currentSheet(TDBGrid& g) { return g.row() < 0 ? int16_t(-1) : gBase().CvtInt(g.column(0).value()); }
     static QString cell(TDBGrid& g, int row, int col) { return g.column(col).cellText(g.rowBookmark(row)); }
     static void selectRow(TDBGrid& g, int row) { g.setCurrentIndex(g.model()->index(row, 1)); }
 

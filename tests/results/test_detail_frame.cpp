@@ -21,7 +21,7 @@ int misplacedPixels(frmDetail& d)
     return wrong;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(DetailTest, TheFrameShowsTheWholeSheetFromItsFirstPixelAtFitWidthAndFitHeight)
 {

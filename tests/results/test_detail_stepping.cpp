@@ -11,7 +11,7 @@ namespace {
 // The part grid's rows: sheet 1 rows 0..2, sheet 3 rows 3..5 (left edge first).
 constexpr int kSheet3Second = 4;   // part 2 at (0,50)-(50,100) cells of sheet 3
 
-}  // namespace
+}   // namespace
 
 TEST_F(DetailTest, SteppingSkipsTheSheetThatReceivedNothingAndStopsAtBothEnds)
 {

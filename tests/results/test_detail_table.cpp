@@ -23,7 +23,7 @@ QStringList detailRows()
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(DetailTest, WorkTableHasTotalAndOneRowPerUsedSheetUpToTheLastUsedSheet)
 {
@@ -31,11 +31,12 @@ TEST_F(DetailTest, WorkTableHasTotalAndOneRowPerUsedSheetUpToTheLastUsedSheet)
     EXPECT_EQ(LastUsedSheet(7), 3);
     DeleteDetail();
     InsertDetail(7, LastUsedSheet(7), gJobFacts().parts);
-    EXPECT_EQ(detailRows(), (QStringList{
-                                QStringLiteral("0|0|0|85.30%|0.13%|12.35%|0.00%|3/4|3/3|0/1|"),
-                                QStringLiteral("1|2|1|1,234,567 (85.30%)|0 (0.00%)|5,000 (0.13%)|0 (0.00%)|2/4|1/3|0/1|"),
-                                QStringLiteral("3|1|1|900,000 (60.00%)|2,500 (0.50%)|70,000 (1.01%)|1,000,000 (38.50%)|1/4|2/3|0/1|"),
-                            }));
+    EXPECT_EQ(detailRows(),
+              (QStringList{
+                  QStringLiteral("0|0|0|85.30%|0.13%|12.35%|0.00%|3/4|3/3|0/1|"),
+                  QStringLiteral("1|2|1|1,234,567 (85.30%)|0 (0.00%)|5,000 (0.13%)|0 (0.00%)|2/4|1/3|0/1|"),
+                  QStringLiteral("3|1|1|900,000 (60.00%)|2,500 (0.50%)|70,000 (1.01%)|1,000,000 (38.50%)|1/4|2/3|0/1|"),
+              }));
     // A second build starts from an empty table.
     DeleteDetail();
     InsertDetail(7, 3, gJobFacts().parts);
@@ -141,5 +142,6 @@ TEST_F(DetailTest, TwelvePartKindsGiveEighteenColumnsAndOneKindTakesAllTheRest)
     TDBGrid& g = *one.TDBDetail;
     ASSERT_EQ(g.columnCount(), 7);
     EXPECT_DOUBLE_EQ(g.column(6).width(), g.width() - g.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &g) -
-                                              g.frameWidth() - g.verticalHeader()->width() - 60 - 4 * g.column(2).width());
+                                              g.frameWidth() - g.verticalHeader()->width() - 60 -
+                                              4 * g.column(2).width());
 }

@@ -12,7 +12,7 @@ namespace {
 
 uint32_t pixel(const QImage& img, int x, int y) { return FromQColor(img.pixelColor(x, y)); }
 
-}  // namespace
+}   // namespace
 
 TEST_F(DetailTest, OpensOnTheHandedOverSheetWithTitleListNumberAndSheetRange)
 {
@@ -21,9 +21,9 @@ TEST_F(DetailTest, OpensOnTheHandedOverSheetWithTitleListNumberAndSheetRange)
     EXPECT_EQ(d.caption(), QStringLiteral("詳細画面 - Panelo2"));
     const std::pair<QString, QString> captions[] = {
         {d.labDetailPaternNo->text(), QStringLiteral("No.")}, {d.labBozaiNo->text(), QStringLiteral("母材番号")},
-        {d.butSmall->text(), QStringLiteral("縮小")},          {d.butBig->text(), QStringLiteral("拡大")},
-        {d.chkAmi->text(), QStringLiteral("網掛けを消す")},     {d.lbutOutput->caption(), QStringLiteral("ﾌｧｲﾙ出力")},
-        {d.lbutPrint->caption(), QStringLiteral("画面印刷")},  {d.lbutClose->caption(), QStringLiteral("閉じる")},
+        {d.butSmall->text(), QStringLiteral("縮小")},         {d.butBig->text(), QStringLiteral("拡大")},
+        {d.chkAmi->text(), QStringLiteral("網掛けを消す")},   {d.lbutOutput->caption(), QStringLiteral("ﾌｧｲﾙ出力")},
+        {d.lbutPrint->caption(), QStringLiteral("画面印刷")}, {d.lbutClose->caption(), QStringLiteral("閉じる")},
     };
     for (const auto& [shown, expected] : captions)
         EXPECT_EQ(expected, shown);
@@ -141,7 +141,7 @@ TEST_F(DetailTest, DrawsTheSheetToScaleWithNumbersGuideLineAndSizeLabel)
     EXPECT_EQ(img.size(), QSize(SheetPixel(200, s) + 4, SheetPixel(100, s) + 4));
     EXPECT_EQ(pixel(img, 5, 5), uint32_t(kPart1Color));
     EXPECT_EQ(pixel(img, SheetPixel(120, s), 5), uint32_t(kPart2Color));
-    EXPECT_EQ(pixel(img, SheetPixel(151, s), 5), uint32_t(kKerf));      // the kerf band
+    EXPECT_EQ(pixel(img, SheetPixel(151, s), 5), uint32_t(kKerf));   // the kerf band
     // The guide line at the farthest end (the kerf band's 152 cells), white on the dark stock.
     const int guide = SheetPixel(152, s);
     EXPECT_EQ(pixel(img, guide, SheetPixel(80, s)), 0xFFFFFFu);
@@ -181,9 +181,10 @@ TEST_F(DetailTest, AResizeWhileAStatementRunsAsideIsLaidOutAfterIt)
             widthDuring = d.TDBDetail->width();
         });
         // Counting ten million rows takes far longer than the 1 ms to the first call above.
-        gDao().Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000000) "
-                                      "SELECT COUNT(*) FROM n"),
-                       dbFailOnError);
+        gDao().Execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000000) "
+                           "SELECT COUNT(*) FROM n"),
+            dbFailOnError);
     }
     EXPECT_EQ(1000 - 146, widthDuring);   // not laid out meanwhile
     EXPECT_TRUE(QTest::qWaitFor([&] { return d.TDBDetail->width() == 1100 - 146; }));

@@ -39,10 +39,11 @@ TEST_F(DetailTest, ZoomStaysBetweenFitWidthAndFitHeightWithTheButtonsShowingTheL
 
 TEST_F(DetailTest, AVeryLongSheetIsDrawnAtTheHalvedScaleAndScrollsToItsEnd)
 {
-    exec(QStringLiteral("INSERT INTO パターン (パターン番号,母材使用数,部材切取数) VALUES (9,1,1);"
-                        "INSERT INTO パターン母材 (パターン番号,連番,母材番号,枝番,使用面積) VALUES (9,1,1,1,100);"
-                        "INSERT INTO パターン部材 (パターン番号,連番,部材番号,母材番号,枝番,開始横,開始縦,終了横,終了縦,色)"
-                        " VALUES (9,1,1,1,1,0,0,990,20,255)"));
+    exec(QStringLiteral(
+        "INSERT INTO パターン (パターン番号,母材使用数,部材切取数) VALUES (9,1,1);"
+        "INSERT INTO パターン母材 (パターン番号,連番,母材番号,枝番,使用面積) VALUES (9,1,1,1,100);"
+        "INSERT INTO パターン部材 (パターン番号,連番,部材番号,母材番号,枝番,開始横,開始縦,終了横,終了縦,色)"
+        " VALUES (9,1,1,1,1,0,0,990,20,255)"));
     SetJob({{1000, 24, kLightStock}}, {{1, kPart1Color}});
     gSelection() = ListSelection{9, 1, 1, 1, 1};
     frmDetail& d = open();

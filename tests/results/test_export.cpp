@@ -10,10 +10,9 @@
 
 namespace {
 
-const QString kLines = QStringLiteral(
-    "母材番号,始点X,始点Y,終点X,終点Y\r\n"
-    "'2-1,0,0,500,250\r\n'2-1,0,250,500,500\r\n'2-1,500,0,750,250\r\n"
-    "'1-1,0,0,500,250\r\n'1-1,0,250,250,500\r\n'1-1,500,0,750,250\r\n");
+const QString kLines = QStringLiteral("母材番号,始点X,始点Y,終点X,終点Y\r\n"
+                                      "'2-1,0,0,500,250\r\n'2-1,0,250,500,500\r\n'2-1,500,0,750,250\r\n"
+                                      "'1-1,0,0,500,250\r\n'1-1,0,250,250,500\r\n'1-1,500,0,750,250\r\n");
 
 QByteArray readFile(const QString& path)
 {
@@ -21,7 +20,7 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(DetailTest, ExportWritesTheHeaderAndOneLinePerPartInCp932WithCrLf)
 {
@@ -33,8 +32,8 @@ TEST_F(DetailTest, ExportWritesTheHeaderAndOneLinePerPartInCp932WithCrLf)
     EXPECT_TRUE(dialog.saveDialog);
     EXPECT_EQ(dialog.shown.title, QStringLiteral("ファイルを保存"));
     EXPECT_EQ(dialog.shown.filter, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ (*.txt)") + QChar(0) + QStringLiteral("*.txt") + QChar(0) +
-                                       QStringLiteral("CSV(カンマ区切り) (*.csv)") + QChar(0) + QStringLiteral("*.csv") +
-                                       QChar(0) + QChar(0) + QChar(0));
+                                       QStringLiteral("CSV(カンマ区切り) (*.csv)") + QChar(0) +
+                                       QStringLiteral("*.csv") + QChar(0) + QChar(0) + QChar(0));
     EXPECT_EQ(dialog.shown.flags, 6);
     EXPECT_EQ(dialog.shown.defExt, QStringLiteral("txt"));
     EXPECT_TRUE(dialog.shown.file.startsWith(QStringLiteral("Text1") + QChar(0)));
@@ -75,7 +74,8 @@ TEST_F(DetailTest, AFailedExportSaysSoAndLeavesAnExistingFileAsItWas)
     // A folder that does not exist.
     {
         FileDialogAnswer dialog(db_.path(QStringLiteral("missing/parts.txt")));
-        boxes_.expect(QStringLiteral("lbutOutput_Click"), vbOK, QStringLiteral("ファイルへの書込みに失敗しました。\r\n"));
+        boxes_.expect(QStringLiteral("lbutOutput_Click"), vbOK,
+                      QStringLiteral("ファイルへの書込みに失敗しました。\r\n"));
         Press(d.lbutOutput);
     }
     ASSERT_EQ(boxes_.shown().size(), 1u);

@@ -50,7 +50,9 @@ TEST_F(LoadTest, ARecallBringsBackEveryTableAsItWasSaved)
     recallRow(1);
     EXPECT_TRUE(gLoad().State);
     EXPECT_EQ(2, gLoad().HozonNo);
-    EXPECT_EQ(1, gDao().Lookup(QStringLiteral("パターン"), QStringLiteral("COUNT(*)"), QStringLiteral("パターン番号=9")).intValue());
+    EXPECT_EQ(1, gDao()
+                     .Lookup(QStringLiteral("パターン"), QStringLiteral("COUNT(*)"), QStringLiteral("パターン番号=9"))
+                     .intValue());
 }
 
 // スリット線 is not saved: whatever the setting was before, the recalled row holds what the table
@@ -166,7 +168,9 @@ TEST_F(LoadTest, DeletingTheHighestSaveFreesItsNumberAndTheLastDisablesTheButton
     });
     // The highest number is free again: the next new save takes it.
     ASSERT_TRUE(saveAs(QStringLiteral("案C")));
-    EXPECT_EQ(2, gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("保存番号"), QStringLiteral("保存名='案C'")).intValue());
+    EXPECT_EQ(2, gDaoSave()
+                     .Lookup(QStringLiteral("保存"), QStringLiteral("保存番号"), QStringLiteral("保存名='案C'"))
+                     .intValue());
 
     boxes_.expect(QStringLiteral("削除確認"), vbYes, QStringLiteral("[案A]"))
         .expect(QStringLiteral("削除確認"), vbYes, QStringLiteral("[案C]"));
@@ -224,7 +228,7 @@ TEST_F(LoadTest, TheWindowListsTheSavesInNumberOrder)
     });
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -333,4 +337,4 @@ TEST_F(LoadTest, DuringASaveTheDialogPaintsShowsTheHourglassAndRefusesInput)
     EXPECT_EQ(1, count(QStringLiteral("保存"), QStringLiteral("保存名='案C'")));
 }
 
-}  // namespace
+}   // namespace

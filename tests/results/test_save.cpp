@@ -24,7 +24,10 @@ protected:
         }
     }
     QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")); }
-    QString savedRows() { return DumpRows(QStringLiteral("SELECT 保存番号, 保存名, 保存年月日 FROM 保存 ORDER BY 保存番号")); }
+    QString savedRows()
+    {
+        return DumpRows(QStringLiteral("SELECT 保存番号, 保存名, 保存年月日 FROM 保存 ORDER BY 保存番号"));
+    }
 };
 
 TEST_F(SaveTest, NewNamesTakeTheNextNumberAndCopyEveryWorkingTable)
@@ -51,11 +54,13 @@ TEST_F(SaveTest, AnExistingNameIsOverwrittenAfterYesAndKeptAfterNo)
     // No: nothing changes and the dialog stays open with the name.
     const QString before = dumpSaveDb();
     boxes_.expect(QStringLiteral("登録確認"), vbNo);
-    EXPECT_FALSE(saveAs(QStringLiteral("PLAN"), [](frmSave& f) { EXPECT_EQ(QStringLiteral("PLAN"), f.txtHozonName->text()); }));
+    EXPECT_FALSE(
+        saveAs(QStringLiteral("PLAN"), [](frmSave& f) { EXPECT_EQ(QStringLiteral("PLAN"), f.txtHozonName->text()); }));
     EXPECT_EQ(before, dumpSaveDb());
 
     // Yes: the name differs in case and by blanks around it, and is still the same save.
-    boxes_.expect(QStringLiteral("登録確認"), vbYes, QStringLiteral("入力した保存名はすでに登録されています。\r\n上書きしますか？"));
+    boxes_.expect(QStringLiteral("登録確認"), vbYes,
+                  QStringLiteral("入力した保存名はすでに登録されています。\r\n上書きしますか？"));
     EXPECT_TRUE(saveAs(QStringLiteral("  plan ")));
     EXPECT_EQ(vbQuestion | vbYesNo, boxes_.shown().back().style);
     EXPECT_EQ(QStringLiteral("I1|Tplan|T%1|\nI2|TOther|T%1|\n").arg(today()), savedRows());
@@ -75,9 +80,7 @@ TEST_F(SaveTest, AnEmptyNameIsRefusedWithTheFocusOnTheName)
 {
     const QString before = dumpSaveDb();
     boxes_.expect(QStringLiteral("入力確認"), vbOK, QStringLiteral("保存名を入力してください。"));
-    EXPECT_FALSE(saveAs(QString(), [](frmSave& f) {
-        EXPECT_EQ(f.txtHozonName.data(), QApplication::focusWidget());
-    }));
+    EXPECT_FALSE(saveAs(QString(), [](frmSave& f) { EXPECT_EQ(f.txtHozonName.data(), QApplication::focusWidget()); }));
     EXPECT_EQ(vbExclamation, boxes_.shown().back().style);
     EXPECT_EQ(before, dumpSaveDb());
 }
@@ -90,21 +93,24 @@ TEST_F(SaveTest, AFailingStepLeavesTheSaveDatabaseAsItWas)
         bool overwrite;
         std::function<void()> arrange;
     };
-    const Case cases[] = {
-        {"a working table without rows (the last copy)", false, [this] { work("DELETE FROM 部材"); }},
-        {"the list empty (the third copy)", false, [this] { work("DELETE FROM パターンリスト"); }},
-        {"an overwrite with a working table without rows", true, [this] { work("DELETE FROM 母材"); }},
-        {"a copy statement refused by the database", false,
-         [this] {
-             saveDb(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON 保存設定 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-         }},
-        // The old rows of the save could not be removed: copying the new ones beside them would
-        // leave a save of two computations mixed.
-        {"an overwrite whose old rows cannot be removed", true,
-         [this] {
-             saveDb(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON 保存部材 BEGIN SELECT RAISE(ABORT, 'kept'); END"));
-         }},
-    };
+    const Case cases[] =
+        {
+            {"a working table without rows (the last copy)", false, [this] { work("DELETE FROM 部材"); }},
+            {"the list empty (the third copy)", false, [this] { work("DELETE FROM パターンリスト"); }},
+            {"an overwrite with a working table without rows", true, [this] { work("DELETE FROM 母材"); }},
+            {"a copy statement refused by the database", false,
+             [this] {
+        saveDb(QStringLiteral(
+            "CREATE TEMP TRIGGER refuse BEFORE INSERT ON 保存設定 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+             }},
+            // The old rows of the save could not be removed: copying the new ones beside them would
+            // leave a save of two computations mixed.
+            {"an overwrite whose old rows cannot be removed", true,
+             [this] {
+        saveDb(QStringLiteral(
+            "CREATE TEMP TRIGGER keep BEFORE DELETE ON 保存部材 BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+             }},
+               };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         saveDb(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
@@ -185,4 +191,4 @@ TEST(SaveOnAFullDiskTest, TheFailedSaveGivesItsSpaceBackBeforeItIsTold)
     EXPECT_EQ(0, dbtrans::depth());
 }
 
-}  // namespace
+}   // namespace

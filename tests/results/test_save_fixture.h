@@ -22,7 +22,6 @@
 #include "tests/support/ScriptedMsgBox.h"
 #include "ui/LineButton.h"
 
-#include <optional>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -30,6 +29,7 @@
 #include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 
 // One computation in the working tables. Values are chosen so that a column copied into its
@@ -80,9 +80,9 @@ INSERT INTO パターンリスト (パターン番号, 部材切取数, リス�
 )";
 
 inline const QStringList kWorkingTables = {
-    QStringLiteral("システム設定"), QStringLiteral("パターン"), QStringLiteral("パターンリスト"),
+    QStringLiteral("システム設定"), QStringLiteral("パターン"),     QStringLiteral("パターンリスト"),
     QStringLiteral("パターン母材"), QStringLiteral("パターン部材"), QStringLiteral("設定"),
-    QStringLiteral("母材"), QStringLiteral("部材"), QStringLiteral("パターン詳細")};
+    QStringLiteral("母材"),         QStringLiteral("部材"),         QStringLiteral("パターン詳細")};
 
 // The rows of a query, each value with its storage class; doubles by their bits.
 inline QString DumpRows(const QString& sql)
@@ -109,7 +109,8 @@ inline QString DumpRows(const QString& sql)
                 break;
             }
             default:
-                out += QStringLiteral("T") + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+                out +=
+                    QStringLiteral("T") + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
             }
             out += QLatin1Char('|');
         }

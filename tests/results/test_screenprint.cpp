@@ -75,7 +75,7 @@ struct DialogAnswer {
 
 const QString kPreview = QStringLiteral("プレビュー"), kPrint = QStringLiteral("印\u3000刷");
 
-}  // namespace
+}   // namespace
 
 TEST_F(ScreenPrintTest, TheWindowPrintsLandscapeAsAPictureCentredOnThePage)
 {

@@ -16,10 +16,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 
-QString SchemaScript(const QString& script)
-{
-    return QStringLiteral(PANELO2_SCHEMA_DIR) + QLatin1Char('/') + script;
-}
+QString SchemaScript(const QString& script) { return QStringLiteral(PANELO2_SCHEMA_DIR) + QLatin1Char('/') + script; }
 
 void BuildDatabaseFromScript(const QString& script, const QString& path)
 {
@@ -119,7 +116,8 @@ QByteArray FileDigest(const QString& path, const char* entries)
         while (sqlite3_step(rows) == SQLITE_ROW)
             for (int i = 0; i < sqlite3_column_count(rows); ++i) {
                 hash.addData(QByteArray::number(sqlite3_column_type(rows, i)));
-                hash.addData(QByteArrayView(static_cast<const char*>(sqlite3_column_blob(rows, i)), sqlite3_column_bytes(rows, i)));
+                hash.addData(QByteArrayView(static_cast<const char*>(sqlite3_column_blob(rows, i)),
+                                            sqlite3_column_bytes(rows, i)));
             }
         sqlite3_finalize(rows);
     }

@@ -18,13 +18,14 @@ inline bool Press(QWidget* control, std::source_location where = std::source_loc
 {
     auto* line = qobject_cast<LineButton*>(control);
     auto* button = qobject_cast<QAbstractButton*>(control);
-    const QString name = !control ? QStringLiteral("a control")
-                         : line   ? line->caption()
+    const QString name = !control                              ? QStringLiteral("a control")
+                         : line                                ? line->caption()
                          : button && !button->text().isEmpty() ? button->text()
                                                                : control->objectName();
-    const char* why = !control ? "it does not exist" : !control->isVisible() ? "it is not shown"
-                    : !control->isEnabled()                                 ? "it is disabled"
-                                                                            : nullptr;
+    const char* why = !control                ? "it does not exist"
+                      : !control->isVisible() ? "it is not shown"
+                      : !control->isEnabled() ? "it is disabled"
+                                              : nullptr;
     if (why) {
         GTEST_MESSAGE_AT_(where.file_name(), int(where.line()),
                           ("cannot press " + name.toStdString() + ": " + why).c_str(),

@@ -25,4 +25,7 @@ public:
 };
 
 // The line colours the build ships beside the program.
-inline QString ShippedLocalMachineFile() { return QStringLiteral(PANELO2_SCHEMA_DIR "/../data/HKEY_LOCAL_MACHINE.reg"); }
+inline QString ShippedLocalMachineFile()
+{
+    return QStringLiteral(PANELO2_SCHEMA_DIR "/../data/HKEY_LOCAL_MACHINE.reg");
+}

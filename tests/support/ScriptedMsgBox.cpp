@@ -50,13 +50,14 @@ namespace {
 const ShownBox& missingBox(std::size_t i, std::size_t shown, const std::source_location& where)
 {
     static const ShownBox none;
-    GTEST_MESSAGE_AT_(where.file_name(), int(where.line()),
-                      ("message box " + std::to_string(i + 1) + " read, but " + std::to_string(shown) + " shown").c_str(),
-                      ::testing::TestPartResult::kNonFatalFailure);
+    GTEST_MESSAGE_AT_(
+        where.file_name(), int(where.line()),
+        ("message box " + std::to_string(i + 1) + " read, but " + std::to_string(shown) + " shown").c_str(),
+        ::testing::TestPartResult::kNonFatalFailure);
     return none;
 }
 
-}
+}   // namespace
 
 const ShownBox& ShownBoxes::operator[](Index index) const
 {

@@ -28,14 +28,17 @@ public:
     };
     const ShownBox& operator[](Index index) const;
     const ShownBox& at(Index index) const { return (*this)[index]; }
-    const ShownBox& front(std::source_location where = std::source_location::current()) const { return (*this)[{0, where}]; }
+    const ShownBox& front(std::source_location where = std::source_location::current()) const
+    {
+        return (*this)[{0, where}];
+    }
     const ShownBox& back(std::source_location where = std::source_location::current()) const;
 };
 
 class ScriptedMsgBox {
 public:
     ScriptedMsgBox();
-    ~ScriptedMsgBox();                      // fails the test if expected boxes were not shown
+    ~ScriptedMsgBox();   // fails the test if expected boxes were not shown
     ScriptedMsgBox(const ScriptedMsgBox&) = delete;
     ScriptedMsgBox& operator=(const ScriptedMsgBox&) = delete;
 

@@ -4,13 +4,13 @@
 #include "foundation/cApl.h"
 #include "platform/core/Registry.h"
 #include "tests/platform_gui/GuiTestUtil.h"
-#include "tests/support/ScopedRegistry.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Press.h"
+#include "tests/support/ScopedRegistry.h"
 
-#include <optional>
 #include <QCoreApplication>
 #include <QEvent>
+#include <optional>
 
 class UiTest : public ::testing::Test {
 protected:

@@ -48,17 +48,17 @@ TEST_F(CtrlsDataTest, ClearEmptiesEveryKindButADropDownListAndDefaultRestoresAll
     EXPECT_EQ(QStringLiteral("プレビュー"), form.cmbMode->currentText());   // a drop-down list keeps its entry
     EXPECT_FALSE(form.chkFlag->isChecked());
     EXPECT_FALSE(form.optDirect0->isChecked());
-    EXPECT_FALSE(form.optDirect1->isChecked());                           // even the checked one of its group
+    EXPECT_FALSE(form.optDirect1->isChecked());   // even the checked one of its group
     EXPECT_EQ(0.0, form.numQty->value());
     EXPECT_EQ(QString(), form.txtBikou->text());
     EXPECT_EQ(QString(), form.txtMemo->toPlainText());
-    EXPECT_TRUE(c.DataChanged());                                         // clearing changed them
+    EXPECT_TRUE(c.DataChanged());   // clearing changed them
 
     form.cmbMode->setCurrentIndex(0);
     c.DataDefault();
     EXPECT_EQ(QStringLiteral("初期"), form.txtName->text());
     EXPECT_EQ(1, form.cmbReport->currentIndex());
-    EXPECT_EQ(0, form.cmbMode->currentIndex());                          // not written back either
+    EXPECT_EQ(0, form.cmbMode->currentIndex());   // not written back either
     EXPECT_TRUE(form.chkFlag->isChecked());
     EXPECT_TRUE(form.optDirect1->isChecked());
     EXPECT_EQ(5.0, form.numQty->value());
@@ -83,8 +83,8 @@ TEST_F(CtrlsDataTest, ADefaultAKindCannotTakeIsNotWrittenButTheFlagIsCleared)
         Variant value;
     };
     const Case cases[] = {
-        {form.chkFlag, Variant("はい")}, {form.chkFlag, Variant(int16_t(3))}, {form.chkFlag, Variant(-1.0)},
-        {form.numQty, Variant("abc")},   {form.numQty, Variant::null()},      {form.txtName, Variant::null()},
+        {form.chkFlag, Variant("はい")},   {form.chkFlag, Variant(int16_t(3))}, {form.chkFlag, Variant(-1.0)},
+        {form.numQty, Variant("abc")},     {form.numQty, Variant::null()},      {form.txtName, Variant::null()},
         {form.cmbReport, Variant::null()},
     };
     form.chkFlag->setCheckState(Qt::PartiallyChecked);
@@ -127,20 +127,30 @@ TEST_F(CtrlsDataTest, UserEditsSetTheChangedFlagOfTheirControlOnly)
         QWidget* control;
         std::function<void()> edit;
     };
-    const Edit edits[] = {
-        {form.cmbReport, [&] { QTest::keyClicks(form.cmbReport, QStringLiteral("z")); }},
-        {form.cmbMode, [&] { form.cmbMode->setFocus(); QTest::keyClick(form.cmbMode, Qt::Key_Down); }},
-        {form.chkFlag, [&] { QTest::mouseClick(form.chkFlag, Qt::LeftButton); }},
-        {form.numQty, [&] { form.numQty->setFocus(); QTest::keyClicks(form.numQty, QStringLiteral("7")); form.txtName->setFocus(); }},
-        {form.txtBikou, [&] { QTest::keyClicks(form.txtBikou, QStringLiteral("a")); }},
-        {form.txtMemo, [&] { QTest::keyClicks(form.txtMemo, QStringLiteral("b")); }},
-    };
+    const Edit edits[] =
+        {
+            {form.cmbReport, [&] { QTest::keyClicks(form.cmbReport, QStringLiteral("z")); }},
+            {form.cmbMode,
+             [&] {
+        form.cmbMode->setFocus();
+        QTest::keyClick(form.cmbMode, Qt::Key_Down);
+             }},
+            {form.chkFlag, [&] { QTest::mouseClick(form.chkFlag, Qt::LeftButton); }},
+            {form.numQty,
+             [&] {
+        form.numQty->setFocus();
+        QTest::keyClicks(form.numQty, QStringLiteral("7"));
+        form.txtName->setFocus();
+             }},
+               {form.txtBikou, [&] { QTest::keyClicks(form.txtBikou, QStringLiteral("a")); }},
+               {form.txtMemo, [&] { QTest::keyClicks(form.txtMemo, QStringLiteral("b")); }},
+               };
     for (const Edit& e : edits) {
         c.FlagClear();
         e.edit();
         for (cCtrls* w : c)
-            EXPECT_EQ(w->Control() == e.control, w->Changed) << qPrintable(w->Control()->objectName())
-                                                           << " after editing " << qPrintable(e.control->objectName());
+            EXPECT_EQ(w->Control() == e.control, w->Changed)
+                << qPrintable(w->Control()->objectName()) << " after editing " << qPrintable(e.control->objectName());
     }
     // Members of a control array raise no events: no change flag.
     c.FlagClear();
@@ -160,4 +170,4 @@ TEST(FrmCtrlLifeTest, AnEmptyControllerHasNoChangesAndEndsTwiceWithoutHarm)
     c.reset();
 }
 
-}  // namespace
+}   // namespace

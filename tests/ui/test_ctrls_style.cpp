@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QTest>
-#include <tuple>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST_F(CtrlsStyleTest, TheFactoryShowsEveryControlInStyleOne)
         EXPECT_TRUE(c->isEnabled());
         EXPECT_TRUE(TabStop(c) || w->ControlKind() == cCtrls::kOptionButton);   // Qt keeps one per group
         if (w->ControlKind() == cCtrls::kCheckBox || w->ControlKind() == cCtrls::kOptionButton) {
-            EXPECT_EQ(formBack, BackColor(c));           // check boxes take the form's colours
+            EXPECT_EQ(formBack, BackColor(c));   // check boxes take the form's colours
         } else if (w->ControlKind() != cCtrls::kCommandButton) {
             EXPECT_EQ(0xFFFFFFu, BackColor(c));
             EXPECT_EQ(0u, ForeColor(c));
@@ -70,8 +70,8 @@ TEST_F(CtrlsStyleTest, TheFactoryShowsEveryControlInStyleOne)
 TEST_F(CtrlsStyleTest, ReadOnlyLocksBoxesButDisablesButtons)
 {
     form.ShowWithFocus(form.txtName);
-    for (QWidget* c : {(QWidget*)form.txtName, (QWidget*)form.cmbReport, (QWidget*)form.cmbMode,
-                       (QWidget*)form.chkFlag, (QWidget*)form.numQty, (QWidget*)form.txtBikou})
+    for (QWidget* c : {(QWidget*)form.txtName, (QWidget*)form.cmbReport, (QWidget*)form.cmbMode, (QWidget*)form.chkFlag,
+                       (QWidget*)form.numQty, (QWidget*)form.txtBikou})
         W(c)->SetStyle(3);
     EXPECT_TRUE(form.txtName->isEnabled());
     EXPECT_TRUE(form.txtName->isReadOnly());
@@ -161,7 +161,7 @@ TEST_F(CtrlsStyleTest, StyleZeroRestoresTheCapturedState)
     };
     f.load();
     cCtrls* name = f.ctrl->ControlItem(f.txtName);
-    EXPECT_FALSE(f.txtName->isReadOnly());                // style 1 after the factory
+    EXPECT_FALSE(f.txtName->isReadOnly());   // style 1 after the factory
     EXPECT_TRUE(f.chkFlag->isEnabled());
     f.ctrl->FormControlsStyle(0);
     EXPECT_EQ(0, name->Style());
@@ -175,7 +175,7 @@ TEST_F(CtrlsStyleTest, StyleZeroRestoresTheCapturedState)
     f.ctrl->FormControlsStyle(0);
     EXPECT_EQ(0x808080u, BackColor(f.txtName));
     EXPECT_EQ(0x808080u, BackColor(f.txtMemo));
-    EXPECT_TRUE(f.numQty->isReadOnly());                  // an imNumber is no TextBox: its own state
+    EXPECT_TRUE(f.numQty->isReadOnly());   // an imNumber is no TextBox: its own state
     f.unload();
 }
 
@@ -185,7 +185,7 @@ TEST_F(CtrlsStyleTest, StandAloneCaptionsComeOnlyFromRestCaptionControl)
     EXPECT_TRUE(c.FormCaptions().isEmpty());
     c.RestCaptionControl();
     EXPECT_EQ(QList<QLabel*>({form.labTitle}), c.FormCaptions());
-    c.RestCaptionControl();                                // filed once
+    c.RestCaptionControl();   // filed once
     EXPECT_EQ(1, c.FormCaptions().size());
     c.SetCaptionBackVisible(false);
     EXPECT_EQ(0, BackStyle(form.labTitle));
@@ -196,7 +196,7 @@ TEST_F(CtrlsStyleTest, StandAloneCaptionsComeOnlyFromRestCaptionControl)
     EXPECT_EQ(0x8000000Fu, BackColor(form.labTitle));
     EXPECT_EQ(0u, ForeColor(form.labTitle));
     const uint32_t nameFore = ForeColor(form.labName);
-    c.FormCaptionsColor(2);                                // linked captions: only with AllowCaptionColor
+    c.FormCaptionsColor(2);   // linked captions: only with AllowCaptionColor
     EXPECT_EQ(0x00FF00u, ForeColor(form.labTitle));
     EXPECT_EQ(nameFore, ForeColor(form.labName));
     EXPECT_THROW(c.FormCaptionsColor(4), std::exception);
@@ -225,8 +225,8 @@ TEST_F(CtrlsStyleTest, FocusColoursTheCaptionWhenAllowed)
     EXPECT_EQ(0x8000000Fu, BackColor(form.labName));
     EXPECT_EQ(StdFont::Of(form.labName), c.CaptionFontFocus.get());
     EXPECT_TRUE(form.labName->font().bold());
-    EXPECT_EQ(9, form.butRun->font().pointSizeF());                  // the normal button font again
-    c.CaptionFontFocus->SetSize(12);                                  // reaches the label at once
+    EXPECT_EQ(9, form.butRun->font().pointSizeF());   // the normal button font again
+    c.CaptionFontFocus->SetSize(12);                  // reaches the label at once
     EXPECT_EQ(12, form.labName->font().pointSizeF());
 
     QTest::keyClick(form.txtName, Qt::Key_Return);
@@ -283,6 +283,7 @@ TEST_F(CtrlsStyleTest, Screenshot)
     for (int x = form.labQty->x(); x < form.labQty->geometry().right(); ++x)
         green = green || (img.pixel(x, quantity.y()) & 0xFFFFFF) == 0x00FF00;
     EXPECT_TRUE(green);
-    EXPECT_EQ(0x808080u, img.pixel(form.cmbReport->geometry().right() - 40, form.cmbReport->geometry().center().y()) & 0xFFFFFF);
+    EXPECT_EQ(0x808080u,
+              img.pixel(form.cmbReport->geometry().right() - 40, form.cmbReport->geometry().center().y()) & 0xFFFFFF);
 }
-}  // namespace
+}   // namespace

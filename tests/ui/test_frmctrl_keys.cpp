@@ -47,7 +47,7 @@ TEST_P(FrmCtrlKeysTest, EachKeyMovesTheFocusOneStepAtMost)
     const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
     const Step steps[] = {
         {f.txtName, Qt::Key_Return, none, f.cmbReport, f.cmbReport},
-        {f.cmbReport, Qt::Key_Return, shift, f.cmbMode, f.cmbMode},      // Shift+Enter: forward too
+        {f.cmbReport, Qt::Key_Return, shift, f.cmbMode, f.cmbMode},   // Shift+Enter: forward too
         {f.cmbMode, Qt::Key_Down, none, f.cmbMode, f.chkFlag},
         {f.cmbMode, Qt::Key_Up, none, f.cmbMode, f.cmbReport},
         {f.chkFlag, Qt::Key_Enter, none, f.optDirect0, f.optDirect0},
@@ -66,8 +66,8 @@ TEST_P(FrmCtrlKeysTest, EachKeyMovesTheFocusOneStepAtMost)
         {f.txtBikou, Qt::Key_Return, shift, f.txtMemo, f.txtMemo},
         {f.txtBikou, Qt::Key_Up, none, f.numQty, f.numQty},
         {f.txtMemo, Qt::Key_Down, none, f.txtMemo, f.txtMemo},
-        {f.butRun, Qt::Key_Return, none, f.lbutClose, f.lbutClose},     // a button: Enter moves on
-        {f.txtName, Qt::Key_Up, none, f.lbutClose, f.lbutClose},        // the first: back to the last
+        {f.butRun, Qt::Key_Return, none, f.lbutClose, f.lbutClose},   // a button: Enter moves on
+        {f.txtName, Qt::Key_Up, none, f.lbutClose, f.lbutClose},      // the first: back to the last
     };
     int runs = 0;
     QObject::connect(form.butRun, &QPushButton::clicked, [&] { ++runs; });
@@ -101,9 +101,8 @@ TEST_P(FrmCtrlKeysTest, ABoxWithAKeyListForTheDirectionIsLeftToMoveItself)
         {"{ENTER}", "", Qt::Key_Down, true, false},    // the box's list lacks Down and the controller leaves it
         {"{ENTER}", "", Qt::Key_Return, true, true},   // the box moves itself
         {"{ENTER}", "", Qt::Key_Up, false, true},      // no list back: the controller moves
-        {"", "", Qt::Key_Down, true, true},
-        {"", "", Qt::Key_Return, true, true},
-        {" ", "{UP}", Qt::Key_Down, true, true},        // a list of blanks is none
+        {"", "", Qt::Key_Down, true, true},          {"", "", Qt::Key_Return, true, true},
+        {" ", "{UP}", Qt::Key_Down, true, true},   // a list of blanks is none
         {"", "{UP}", Qt::Key_Up, false, true},
     };
     form.ShowWithFocus(form.numQty);
@@ -113,7 +112,7 @@ TEST_P(FrmCtrlKeysTest, ABoxWithAKeyListForTheDirectionIsLeftToMoveItself)
         form.numQty->setFocus(Qt::OtherFocusReason);
         Settle();
         ASSERT_EQ(form.numQty, form.activeControl());
-        QWidget* expected = !c.moves ? static_cast<QWidget*>(form.numQty)
+        QWidget* expected = !c.moves   ? static_cast<QWidget*>(form.numQty)
                             : c.toNext ? static_cast<QWidget*>(form.txtBikou)
                                        : static_cast<QWidget*>(form.optDirect1);
         QWidget* now = Press(c.key);
@@ -164,7 +163,7 @@ TEST_P(FrmCtrlKeysTest, HotKeysClearAndRestore)
     EXPECT_EQ(!preview, form.chkFlag->isChecked());
     EXPECT_EQ(preview ? 0 : 1, boxKeys);
 
-    form.ctrl->DefaultKey = 114;                     // F3
+    form.ctrl->DefaultKey = 114;   // F3
     form.txtName->setText(QStringLiteral("鈴木"));
     form.numQty->setValue(7);
     Press(Qt::Key_F3);
@@ -234,4 +233,4 @@ TEST(FrmCtrlGridTest, TheGridKeepsItsKeys)
     form.unload();
 }
 
-}  // namespace
+}   // namespace

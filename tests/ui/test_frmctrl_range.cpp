@@ -17,9 +17,9 @@ TEST(FrmCtrlRangeFilterTest, ClampsAndTurnsTheSignAtAZeroBound)
         double min, max, value, expected;
     };
     const Case cases[] = {
-        {1, 100, 150, 100}, {1, 100, 0, 1},      {1, 100, 50, 50},    {5, 5, 7, 5},
-        {-100, 0, 30, -30}, {-100, 0, 300, -100}, {0, 999, -5, 5},    {-999, 0, 5, -5},
-        {0, 100, -500, 100}, {0, 0, 3, 0},       {-100, 0, -30, -30},
+        {1, 100, 150, 100},  {1, 100, 0, 1},       {1, 100, 50, 50},    {5, 5, 7, 5},
+        {-100, 0, 30, -30},  {-100, 0, 300, -100}, {0, 999, -5, 5},     {-999, 0, 5, -5},
+        {0, 100, -500, 100}, {0, 0, 3, 0},         {-100, 0, -30, -30},
     };
     cFrmCtrl ctrl;
     ImNumber box;
@@ -79,7 +79,7 @@ TEST_F(FrmCtrlRangeTest, TheRangeMessageNamesTheFieldAndUsesTheDisplayFormat)
     EXPECT_EQ(QStringLiteral("部数は[1]～[10,000]の範囲で入力して下さい。"), boxes.shown()[0].text);
     EXPECT_EQ(48, boxes.shown()[0].style);
     EXPECT_EQ(10000.0, form.numQty->value());
-    EXPECT_EQ(form.txtBikou, QApplication::focusWidget());     // the box's own Enter still moves on
+    EXPECT_EQ(form.txtBikou, QApplication::focusWidget());   // the box's own Enter still moves on
 
     // Without a field name; the box keeps the focus, with the error caption, when the user
     // leaves it for another control.
@@ -109,4 +109,4 @@ TEST_F(FrmCtrlRangeTest, WithoutFilterAndMessageTheBoxKeepsTheFocusAndItsValue)
     EXPECT_EQ(form.numQty, QApplication::focusWidget());
 }
 
-}  // namespace
+}   // namespace

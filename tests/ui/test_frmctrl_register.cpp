@@ -27,10 +27,10 @@ TEST_F(FrmCtrlRegisterTest, RegistersEverySupportedControlInFormOrderUnderItsKey
               keys);
     EXPECT_EQ(10, c.Count());
     EXPECT_EQ(form.txtName, c.Item(0)->Control());
-    EXPECT_EQ(form.cmbMode, c.Item("cmbmode")->Control());     // keys ignore case
+    EXPECT_EQ(form.cmbMode, c.Item("cmbmode")->Control());   // keys ignore case
     EXPECT_EQ(c.Item("optDirect_1"), c.ControlItem(form.optDirect1));
     EXPECT_EQ(form.numQty, c.ControlItem(form.numQty)->ImControl());
-    EXPECT_EQ(nullptr, c.ControlItem(form.labName));            // labels are captions, never controls
+    EXPECT_EQ(nullptr, c.ControlItem(form.labName));   // labels are captions, never controls
     EXPECT_THROW(c.Item(10), VbError);
     EXPECT_THROW(c.Item("labName"), VbError);
 }
@@ -47,4 +47,4 @@ TEST_F(FrmCtrlRegisterTest, LinksCaptionsByTheNameAfterThePrefix)
     EXPECT_EQ(nullptr, c.ControlItem(form.optDirect1)->Caption());
     EXPECT_EQ(nullptr, c.ControlItem(form.butRun)->Caption());
 }
-}  // namespace
+}   // namespace

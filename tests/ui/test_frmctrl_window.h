@@ -26,7 +26,7 @@ public:
 
     // Runs in Form_Load before anything else (the test's set-up of the design state).
     std::function<void(CtrlTestForm&)> beforeLoad;
-    std::unique_ptr<cFrmCtrl> ctrl;      // made by NewFrmCtrl in Form_Load
+    std::unique_ptr<cFrmCtrl> ctrl;   // made by NewFrmCtrl in Form_Load
 
     QPointer<QLabel> labTitle, labName, labReport, labMode, labFlag, labDirect, labQty, labBikou, labMemo;
     QPointer<QLineEdit> txtName;
@@ -38,7 +38,7 @@ public:
     QPointer<ImText> txtBikou;
     QPointer<QPlainTextEdit> txtMemo;
     QPointer<QPushButton> butRun;
-    QPointer<LineButton> lbutClose;     // a line button: no control the wrapper takes
+    QPointer<LineButton> lbutClose;   // a line button: no control the wrapper takes
 
     // Loads and shows the window, active, with the focus on the control.
     void ShowWithFocus(QWidget* control);

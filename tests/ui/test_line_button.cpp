@@ -35,7 +35,7 @@ TEST(LineButtonColourTest, RampOfTheLineColour)
     b.setLineColor(0xFF);
     EXPECT_EQ(0xA2u, b.underLineColor(0));
     EXPECT_EQ(0xA7A7FFu, b.underLineColor(13));
-    b.setLineColor(0x8000000F);                       // a system colour is resolved first
+    b.setLineColor(0x8000000F);   // a system colour is resolved first
     EXPECT_EQ(LineButton::Bright(0xF0F0F0, -93), b.underLineColor(0));
     EXPECT_EQ(0x939393u, b.underLineColor(0));
 }
@@ -58,7 +58,7 @@ TEST(LineButtonLayoutTest, LinesShortenTowardsTheMiddleAndSmallButtonsGrow)
     QWidget host;
     LineButton b(&host, QStringLiteral("閉じる"));
     b.setFont(captionFont());
-    b.setGeometry(TwipsRect(0, 0, 1290, 375));       // 86 x 25 pixels
+    b.setGeometry(TwipsRect(0, 0, 1290, 375));   // 86 x 25 pixels
     host.show();
     EXPECT_EQ(QRect(0, 0, 86, 21), b.muButton()->geometry());
     EXPECT_EQ(21, b.stripTop());
@@ -68,7 +68,7 @@ TEST(LineButtonLayoutTest, LinesShortenTowardsTheMiddleAndSmallButtonsGrow)
         EXPECT_GT(b.underLine(i).x1(), b.underLine(i - 1).x1() - 1);
         EXPECT_LT(b.underLine(i).x2(), b.underLine(i - 1).x2() + 1);
     }
-    b.resize(1, 1);                                   // narrower than a blank, lower than a blank + 4 pixels
+    b.resize(1, 1);   // narrower than a blank, lower than a blank + 4 pixels
     const QFontMetrics fm(b.font());
     EXPECT_EQ(fm.horizontalAdvance(QLatin1Char(' ')), b.width());
     EXPECT_EQ(fm.height() + 4, b.height());
@@ -79,7 +79,7 @@ TEST_F(UiTest, RoleColoursComeFromTheRegistryAndAreBlackWithoutIt)
     LineButton exit, detail;
     gApl().SetButLineColor(&exit, kRoleExit);
     EXPECT_EQ(0u, exit.lineColor());
-    EXPECT_EQ(0u, exit.underLineColor(0));            // all dark: Bright(0, -93) is 0
+    EXPECT_EQ(0u, exit.underLineColor(0));   // all dark: Bright(0, -93) is 0
     ReleaseApl();
     cReg().SetReg(cApl::kBaseKey + QStringLiteral("\\Color\\Line\\Exit"), QStringLiteral("255000000"));
     cReg().SetReg(cApl::kBaseKey + QStringLiteral("\\Color\\Line\\Detail"), QStringLiteral("000128255"));
@@ -141,7 +141,7 @@ TEST_F(LineButtonWindow, ClickByMouseOnTheButtonAndOnTheStripAndByKey)
     EXPECT_EQ(0, offClicks);
     form.on->accessKeyPress(27);
     form.on->accessKeyPress(13);
-    form.on->accessKeyPress(32);                      // only Enter and Esc are access keys
+    form.on->accessKeyPress(32);   // only Enter and Esc are access keys
     EXPECT_EQ(6, onClicks);
 }
 
@@ -161,7 +161,8 @@ TEST_F(LineButtonWindow, EnabledAndDisabledLook)
     // The strip: dark at the ends, bright in the middle, in the role colours.
     const QPoint on = form.on->pos(), off = form.off->pos();
     const int stripBottom = form.on->height() - 1;
-    EXPECT_EQ(QColor(ToQColor(form.on->underLineColor(0))).rgb() & 0xFFFFFF, PixelAt(img, on.x() + 1, on.y() + stripBottom));
+    EXPECT_EQ(QColor(ToQColor(form.on->underLineColor(0))).rgb() & 0xFFFFFF,
+              PixelAt(img, on.x() + 1, on.y() + stripBottom));
     EXPECT_EQ(QColor(ToQColor(form.on->underLineColor(13))).rgb() & 0xFFFFFF,
               PixelAt(img, on.x() + form.on->width() / 2, on.y() + form.on->stripTop()));
     EXPECT_EQ(QColor(ToQColor(form.off->underLineColor(13))).rgb() & 0xFFFFFF,
@@ -195,4 +196,4 @@ TEST(LineButtonPropertyTest, OleDropModeTwoIsIgnored)
     EXPECT_EQ(QStringLiteral("LineButton"), TypeName(&b));
 }
 
-}  // namespace
+}   // namespace

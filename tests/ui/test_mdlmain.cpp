@@ -60,7 +60,7 @@ TEST(InitInputControlsTest, KeyListsAndHighlightForTheInputBoxes)
     EXPECT_EQ(QStringLiteral("+{Enter},{Up}"), f.number->Key.PrevCtrl);
     EXPECT_EQ(QStringLiteral("{Enter},{Down}"), f.single->Key.NextCtrl);
     EXPECT_EQ(QStringLiteral("+{Enter},{Up}"), f.single->Key.PrevCtrl);
-    EXPECT_EQ(QStringLiteral("{Tab}"), f.multi->Key.NextCtrl);       // a multi-line box keeps its keys
+    EXPECT_EQ(QStringLiteral("{Tab}"), f.multi->Key.NextCtrl);   // a multi-line box keeps its keys
     EXPECT_EQ(QString(), f.multi->Key.PrevCtrl);
     for (ImEdit* box : {static_cast<ImEdit*>(f.number.data()), static_cast<ImEdit*>(f.single.data()),
                         static_cast<ImEdit*>(f.multi.data())})
@@ -103,7 +103,7 @@ TEST(InitGridStyleTest, TheCommonLookOfAGrid)
     EXPECT_EQ(9, g.headFont().pointSize());
     EXPECT_EQ(QString::fromUtf16(kFontPGothic), g.font().family());
     EXPECT_FALSE(g.font().bold());
-    EXPECT_EQ(formFont, f.loadedWindow()->font());     // the form keeps its font
+    EXPECT_EQ(formFont, f.loadedWindow()->font());   // the form keeps its font
 }
 
 TEST(SetFormControlsStyleTest, EachTypeGetsItsStyle)
@@ -118,7 +118,7 @@ TEST(SetFormControlsStyleTest, EachTypeGetsItsStyle)
     EXPECT_EQ(0, f.number->value());
     for (ImEdit* box : {static_cast<ImEdit*>(f.number.data()), static_cast<ImEdit*>(f.single.data())}) {
         EXPECT_EQ(QString::fromUtf16(kFontGothic), box->font().family());
-        EXPECT_EQ(11, box->font().pointSize());         // the size stays
+        EXPECT_EQ(11, box->font().pointSize());   // the size stays
         EXPECT_EQ(2, box->alignVertical());
         EXPECT_EQ(QStringLiteral("{F2}"), box->Key.Clear);
         EXPECT_EQ(QStringLiteral("{ENTER},{DOWN}"), box->Key.NextCtrl);
@@ -133,7 +133,7 @@ TEST(AddValueItemTest, PrintModeItemsTranslateTheColumn)
 {
     TDBGrid grid;
     TDBColumn& c = grid.addColumn(0);
-    const char16_t* pairs[][2] = {{u"0", u"選択"}, {u"1", u"印刷"}, {u"2", u"プレビュー"},
+    const char16_t* pairs[][2] = {{u"0", u"選択"},     {u"1", u"印刷"}, {u"2", u"プレビュー"},
                                   {u"3", u"選択+PDF"}, {u"4", u"全て"}, {u"9", u"確認なし"}};
     for (auto& p : pairs)
         AddValueItem(c, QString::fromUtf16(p[0]), QString::fromUtf16(p[1]), false, false);
@@ -178,4 +178,4 @@ TEST(SharedProceduresTest, WaitAndBringToFront)
     EXPECT_EQ(a.loadedWindow(), QApplication::activeWindow());
 }
 
-}  // namespace
+}   // namespace

@@ -41,7 +41,7 @@ TEST_F(PalleteTest, TwentyFourSwatchesInEightColumnsOfThree)
                                    0x004080, 0xC0FFFF, 0x00FFFF, 0x008080, 0xC0FFC0, 0x00FF00, 0x008000, 0xFFFFC0,
                                    0xFFFF00, 0x808000, 0xFFC0C0, 0xFF0000, 0xC00000, 0xFFC0FF, 0xFF00FF, 0x800080};
     for (int i = 0; i < 24; ++i) {
-        EXPECT_EQ(expected[i], p.colBackColor(i)) << i;    // reading loads the window unshown
+        EXPECT_EQ(expected[i], p.colBackColor(i)) << i;   // reading loads the window unshown
         EXPECT_EQ(TwipsRect(120 + 600 * (i / 3), 120 + 480 * (i % 3), 375, 255), p.col(i)->geometry()) << i;
         EXPECT_EQ(TwipsRect(600 * (i / 3), 480 * (i % 3), 615, 495), p.labBack(i)->geometry()) << i;
     }
@@ -71,7 +71,7 @@ TEST_F(PalleteTest, AColourOfTheTableSelectsItsSwatchAndOKConfirms)
     EXPECT_EQ(0xFFFFFFu, white);
     EXPECT_TRUE(p.State());
     EXPECT_EQ(0x00FF00u, p.Color());
-    EXPECT_FALSE(p.isLoaded());                            // it unloads itself
+    EXPECT_FALSE(p.isLoaded());   // it unloads itself
 }
 
 TEST_F(PalleteTest, AColourOutsideTheTableFocusesNoSwatchAndIsKept)
@@ -79,7 +79,7 @@ TEST_F(PalleteTest, AColourOutsideTheTableFocusesNoSwatchAndIsKept)
     int seen = 0;
     pick(0x123456, [&] {
         seen = focusedSwatch();
-        press(Qt::Key_Return);                             // on the OK button: it confirms
+        press(Qt::Key_Return);   // on the OK button: it confirms
     });
     EXPECT_EQ(-1, seen);
     EXPECT_TRUE(p.State());
@@ -92,8 +92,8 @@ TEST_F(PalleteTest, ArrowKeysWalkTheSwatchesWithWrapping)
         int from;
         Qt::Key key;
         int to;
-    } cases[] = {{0, Qt::Key_Left, 23}, {23, Qt::Key_Right, 0}, {2, Qt::Key_Down, 3}, {3, Qt::Key_Up, 2},
-                 {21, Qt::Key_Right, 1}, {4, Qt::Key_Right, 7}, {4, Qt::Key_Down, 5}, {22, Qt::Key_Up, 21}};
+    } cases[] = {{0, Qt::Key_Left, 23},  {23, Qt::Key_Right, 0}, {2, Qt::Key_Down, 3}, {3, Qt::Key_Up, 2},
+                 {21, Qt::Key_Right, 1}, {4, Qt::Key_Right, 7},  {4, Qt::Key_Down, 5}, {22, Qt::Key_Up, 21}};
     for (const auto& c : cases) {
         int landed = -1;
         pick(frmPallete::kSwatchColors[size_t(c.from)], [&] {
@@ -134,7 +134,7 @@ TEST_F(PalleteTest, EnterOnASwatchConfirmsTheSelection)
 TEST_F(PalleteTest, MouseChoiceAndTheFrames)
 {
     std::vector<uint32_t> frames;
-    pick(0x0000FF, [&] {                                   // swatch 4 preselected
+    pick(0x0000FF, [&] {   // swatch 4 preselected
         QTest::mouseClick(p.col(9), Qt::LeftButton);
         frames = {frame(4), frame(9)};
         QTest::mouseClick(p.labBack(20), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));   // the border around 20
@@ -198,4 +198,4 @@ TEST_F(PalleteTest, TheProgramsPaletteKeepsTheColourAndTheChoiceBetweenCalls)
     EXPECT_EQ(frmPallete::kSwatchColors[7], gPallete().Color());
 }
 
-}  // namespace
+}   // namespace

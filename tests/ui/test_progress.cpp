@@ -55,7 +55,7 @@ TEST_F(ProgressTest, DesignStateAndTheWindowOverAGatedOwner)
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(QSize(450, 122), w->size());
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(nullptr, w->parentWidget());              // no Qt parent: the owner's gate does not reach it
+    EXPECT_EQ(nullptr, w->parentWidget());   // no Qt parent: the owner's gate does not reach it
     EXPECT_EQ(QStringLiteral("処理情報"), w->windowTitle());
     EXPECT_EQ(QStringLiteral("しばらくお待ち下さい。"), progress.labNabi()->text());
     EXPECT_EQ(QStringLiteral("0/0"), progress.labProgCount()->text());
@@ -66,17 +66,17 @@ TEST_F(ProgressTest, DesignStateAndTheWindowOverAGatedOwner)
     EXPECT_FALSE(progress.proCancel());
 
     EXPECT_FALSE(owner.isEnabled());
-    QTest::mouseClick(owner.compute, Qt::LeftButton);    // refused while the window shows
+    QTest::mouseClick(owner.compute, Qt::LeftButton);   // refused while the window shows
     owner.loadedWindow()->close();
     EXPECT_EQ(0, owner.clicks);
     EXPECT_EQ(0, owner.queries);
     EXPECT_TRUE(owner.isVisible());
-    EXPECT_TRUE(owner.compute->isEnabled());             // nothing greyed
+    EXPECT_TRUE(owner.compute->isEnabled());   // nothing greyed
 
     progress.CloseWin(owner);
     EXPECT_FALSE(progress.isLoaded());
     EXPECT_TRUE(owner.isEnabled());
-    EXPECT_TRUE(owner.edit->hasFocus());                 // the focus comes back
+    EXPECT_TRUE(owner.edit->hasFocus());   // the focus comes back
     QTest::mouseClick(owner.compute, Qt::LeftButton);
     EXPECT_EQ(1, owner.clicks);
     EXPECT_TRUE(logLines().isEmpty());
@@ -88,7 +88,8 @@ TEST_F(ProgressTest, PercentTextOfTheFirstBar)
     const struct {
         int max, value;
         const char* text;
-    } cases[] = {{100, 0, "0.0%"}, {7, 7, "100.0%"}, {7, 2, "28.6%"}, {3, 1, "33.3%"}, {16, 1, "6.3%"}, {4, 1, "25.0%"}};
+    } cases[] = {{100, 0, "0.0%"}, {7, 7, "100.0%"}, {7, 2, "28.6%"},
+                 {3, 1, "33.3%"},  {16, 1, "6.3%"},  {4, 1, "25.0%"}};
     for (const auto& c : cases) {
         progress.setProProgress1MaxValue(c.max);
         progress.UpdateProgress1(c.value);
@@ -119,16 +120,16 @@ TEST_F(ProgressTest, CancelByClickOrEscIsSeenOnlyThroughTheFlag)
     Press(progress.lbutCancel());
     Press(progress.lbutCancel());   // twice: still one request
     EXPECT_TRUE(progress.proCancel());
-    EXPECT_TRUE(progress.isVisible());                  // the window stays
-    progress.setProCancel(false);                       // the caller goes on
+    EXPECT_TRUE(progress.isVisible());   // the window stays
+    progress.setProCancel(false);        // the caller goes on
     QTest::keyClick(progress.loadedWindow(), Qt::Key_Escape);
     EXPECT_TRUE(progress.proCancel());
-    progress.loadedWindow()->close();                   // the window system's close changes nothing
+    progress.loadedWindow()->close();   // the window system's close changes nothing
     EXPECT_TRUE(progress.isVisible());
     progress.CloseWin(owner);
-    EXPECT_TRUE(progress.proCancel());                  // kept after closing
+    EXPECT_TRUE(progress.proCancel());   // kept after closing
     progress.OpenWin(owner);
-    EXPECT_FALSE(progress.proCancel());                 // reset by the next opening
+    EXPECT_FALSE(progress.proCancel());   // reset by the next opening
 }
 
 TEST_F(ProgressTest, StepTextsAndAFreshWindowEachOpening)
@@ -160,7 +161,8 @@ TEST_F(ProgressTest, AFocusControlDisabledMeanwhileLogsOneLineAndTheWindowCloses
     EXPECT_TRUE(owner.isEnabled());
     const QStringList lines = logLines();
     ASSERT_EQ(1, lines.size());
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("frmProgress         ,CloseWin                      ,"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("frmProgress         ,CloseWin                      ,")))
+        << lines[0].toStdString();
 }
 
 TEST_F(ProgressTest, AnOwnerWithoutAFocusedControlIsGatedAndItsClosingLogsOneLine)
@@ -205,7 +207,7 @@ TEST_F(ProgressTest, UpdatesAreRecordedAtOnceAndDrawnWithTheEventsOrAtAStepChang
             progress.UpdateProgress2(piece);
         progress.UpdateProgress1(layout);
     }
-    EXPECT_EQ(0, paints2.count);                   // nothing waits for the screen
+    EXPECT_EQ(0, paints2.count);   // nothing waits for the screen
     EXPECT_EQ(0.0f, bar2->value());
     EXPECT_EQ(QStringLiteral("0/0"), count->text());
     EXPECT_THROW(progress.UpdateProgress2(57), VbError);   // refused at once all the same
@@ -258,4 +260,4 @@ TEST_F(ProgressTest, Screenshot)
     SaveScreenshot(progress.loadedWindow(), QStringLiteral("progress_done"));
 }
 
-}  // namespace
+}   // namespace
