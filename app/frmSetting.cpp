@@ -56,6 +56,7 @@ template <size_t N>
 std::vector<QWidget*> group(const std::array<QPointer<QRadioButton>, N>& options)
 {
     std::vector<QWidget*> out;
+    out.reserve(N);
     for (const auto& o : options)
         out.push_back(o);
     return out;

@@ -157,7 +157,7 @@ LayoutSheet::Measures LayoutSheet::Measure(bool fragments)
     m.occupied += m.kerf;
     if (fragments) {
         const int nx = c.blocksBefore(xEnd + 1, c.xs), ny = c.blocksBefore(yEnd + 1, c.ys);
-        m.fragments = CountFragmentCells(c.cells.data(), size_t(c.ny + 1), nx, ny, nx, ny);
+        m.fragments = CountFragmentCells(c.cells.data(), size_t(c.ny) + 1, nx, ny, nx, ny);
     }
     return m;
 }

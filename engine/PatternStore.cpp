@@ -166,7 +166,8 @@ void SqlitePatternStore::Store(const LayoutRows& rows)
     try {
         const std::vector<PatternPieceRow>& pieces = rows.pieces;
         for (size_t next = 0, k = 0; next < pieces.size();) {
-            while (pieces.size() - next < size_t(kPieceRowsPerStatement[k]))
+            while (k + 1 < std::size(kPieceRowsPerStatement) &&
+                   pieces.size() - next < size_t(kPieceRowsPerStatement[k]))
                 ++k;
             Statement& st = pieces_[k];
             int i = 1;

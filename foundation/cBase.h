@@ -37,7 +37,7 @@ public:
     Variant CvtMdb(const Variant& value) const;   // Null for no text or a numeric 0
 
     // --- text procedures ---
-    QString CvtJunkChar(QString text, const QString& replacement, const QString& charSet) const;
+    QString CvtJunkChar(const QString& text, const QString& replacement, const QString& charSet) const;
     QString InsertStr(int32_t n, const QString& text, const QString& insertion) const;
     int32_t MsgBoxBeep(const QString& prompt, int32_t buttons, const QString& title) const;
     // The diagnostic line "[time] << procedure >> number:description [extra]"; written nowhere.

@@ -173,7 +173,7 @@ std::function<void()> cBase::SetBeepHandler(std::function<void()> handler)
     return previous;
 }
 
-QString cBase::CvtJunkChar(QString text, const QString& replacement, const QString& charSet) const
+QString cBase::CvtJunkChar(const QString& text, const QString& replacement, const QString& charSet) const
 {
     QString out;
     out.reserve(text.size());

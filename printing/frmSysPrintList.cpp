@@ -217,9 +217,8 @@ void frmSysPrintList::TDBList_KeyDown(int& keyCode, int& shift)
 {
     if (keyCode != vbKeyReturn)
         return;
-    if (shift & vbCtrlMask)
-        lbutNew_Click();
-    else if (currentRowHasId())
+    // Ctrl+Enter, or Enter on a row that holds no setting, makes a new one.
+    if (!(shift & vbCtrlMask) && currentRowHasId())
         lbutDtl_Click();
     else
         lbutNew_Click();

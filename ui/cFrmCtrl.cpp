@@ -19,7 +19,13 @@ QString NameBody(const QString& name) { return name.size() > 3 ? name.mid(3) : Q
 
 cFrmCtrl::cFrmCtrl() { InitDefaults(); }
 
-cFrmCtrl::~cFrmCtrl() { TerminateControls(); }
+cFrmCtrl::~cFrmCtrl()
+{
+    try {
+        TerminateControls();
+    } catch (...) {   // a controller going away leaves its controls as they are
+    }
+}
 
 void cFrmCtrl::InitDefaults()
 {

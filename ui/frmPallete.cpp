@@ -230,7 +230,7 @@ void frmPallete::col_KeyDown(int, int& keyCode, int&)
     }
     r = r < 0 ? 2 : r > 2 ? 0 : r;
     c = c < 0 ? 7 : c > 7 ? 0 : c;
-    SetFocusOn(swatches_[size_t(c * 3 + r)]);
+    SetFocusOn(swatches_[size_t(c) * 3 + size_t(r)]);
 }
 
 QWidget* frmPallete::col(int index)

@@ -49,10 +49,10 @@ QString badNumber(const QJsonArray& stock, const QJsonArray& parts, const QJsonA
     const std::pair<const char*, const QJsonArray*> tables[] = {{"stock row", &stock}, {"part row", &parts}};
     for (const auto& [name, rows] : tables)
         for (qsizetype r = 0; r < rows->size(); ++r)
-            for (const QJsonValue& v : rows->at(r).toArray())
+            for (const QJsonValue v : rows->at(r).toArray())
                 if (!wholeNumber(v))
                     return badNumberText(QStringLiteral("a value of %1 %2").arg(QLatin1String(name)).arg(r + 1), v);
-    for (const QJsonValue& v : kerf)
+    for (const QJsonValue v : kerf)
         if (!wholeNumber(v))
             return badNumberText(QStringLiteral("a value of \"kerf\""), v);
     for (auto it = settings.begin(); it != settings.end(); ++it)
@@ -85,7 +85,7 @@ QString WriteScenarioInput(const QJsonObject& s, bool* badNumberFound)
     dao.Execute(QStringLiteral("DELETE FROM 設定"), dbFailOnError);
     Statement st = dao.Prepare(QStringLiteral("INSERT INTO 母材 (母材番号,長さ,幅,数,色値) VALUES(?1,?2,?3,?4,?5)"));
     int no = 0;
-    for (const QJsonValue& row : stock.toArray()) {
+    for (const QJsonValue row : stock.toArray()) {
         if (!isNumberArray(row, 4))
             return QStringLiteral("scenario: every stock row is [長さ, 幅, 数, 色値]");
         const QJsonArray a = row.toArray();
@@ -96,7 +96,7 @@ QString WriteScenarioInput(const QJsonObject& s, bool* badNumberFound)
     }
     st = dao.Prepare(QStringLiteral("INSERT INTO 部材 (部材番号,長さ,幅,数,色値,回転) VALUES(?1,?2,?3,?4,?5,?6)"));
     no = 0;
-    for (const QJsonValue& row : parts.toArray()) {
+    for (const QJsonValue row : parts.toArray()) {
         if (!isNumberArray(row, 5, 4) || !row.toArray()[4].isBool())
             return QStringLiteral("scenario: every part row is [長さ, 幅, 数, 色値, 回転] with 回転 true or false");
         const QJsonArray a = row.toArray();

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QStyleOptionProgressBar>
+#include <cmath>
 
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) { MarkControl(this, QStringLiteral("ProgressBar")); }
 
@@ -33,7 +34,7 @@ void ProgressBar::paintEvent(QPaintEvent*)
     opt.initFrom(this);
     opt.minimum = 0;
     opt.maximum = 10000;
-    opt.progress = int(fraction() * 10000.0 + 0.5);
+    opt.progress = int(std::lround(fraction() * 10000.0));
     opt.textVisible = false;
     opt.state |= QStyle::State_Horizontal;
     style()->drawControl(QStyle::CE_ProgressBar, &opt, &p, this);
