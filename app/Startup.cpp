@@ -3,7 +3,7 @@
 #include "app/DatabaseFiles.h"
 #include "app/fSplash.h"
 #include "app/frmTavo.h"
-#include "engine/PatternStore.h"
+#include "engine/PatternIndexes.h"
 #include "foundation/Globals.h"
 #include "foundation/LoggedCall.h"
 #include "foundation/cDao.h"

@@ -1,5 +1,6 @@
 // The search over orders and rotations, the stop question, the pattern store and the compute road.
 #include "engine/Engine.h"
+#include "engine/PatternIndexes.h"
 #include "engine/PatternStore.h"
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
