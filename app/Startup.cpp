@@ -3,7 +3,7 @@
 #include "app/DatabaseFiles.h"
 #include "app/fSplash.h"
 #include "app/frmTavo.h"
-#include "engine/PatternStore.h"
+#include "engine/PatternIndexes.h"
 #include "foundation/Globals.h"
 #include "foundation/LoggedCall.h"
 #include "foundation/cDao.h"
@@ -15,6 +15,7 @@
 #include "platform/core/InstanceLock.h"
 #include "platform/core/RunTimeErrors.h"
 #include "platform/gui/Events.h"
+#include "platform/gui/NativeWindow.h"
 #include "ui/BusyWindows.h"
 #include "ui/mdlMain.h"
 
@@ -35,16 +36,29 @@ std::unique_ptr<InstanceLock>& instanceLock()
     return lock;
 }
 
-// A second start knocked: the main window, or the dialog open over it, comes to the front.
-// While start-up still runs there is nothing to raise; the window shows when it is ready.
-void comeToFront()
+// Whether Main is still under way: its splash, its message or the main window shows next.
+bool starting = false;
+
+// A second start knocked: the main window, or the dialog open over it, comes to the front, shown
+// again where it no longer shows (another program destroyed it): true when it shows. While
+// start-up runs, the splash (when there is one) comes to the front; the window shows when ready.
+bool comeToFront()
 {
+    if (starting) {
+        if (FormWindow* splash = gSplash().loadedWindow(); splash && splash->isVisible())
+            BringToFront(splash);
+        return true;
+    }
     FormWindow* main = gTavo().loadedWindow();
-    if (!main || !main->isVisible())
-        return;
+    if (!main)
+        return false;   // the program is ending
     if (main->isMinimized())
         main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+    bool shows = ShowAgain(main);
+    if (QWidget* front = LastActivePopup(main); front != main)
+        shows = ShowAgain(front) && shows;
     BringToFront(main);
+    return shows;
 }
 
 // The first file of the start whose path is too long for the database engine; empty when all fit.
@@ -97,8 +111,17 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
     auto lock = std::make_unique<InstanceLock>(AppLockPath());
     switch (lock->acquire()) {
     case InstanceLock::HeldElsewhere:
-        if (KnockOnHolder(AppLockPath(), knockAnswerTime))
+        switch (KnockOnHolder(AppLockPath(), knockAnswerTime)) {
+        case KnockAnswer::WindowShown:
             return StartResult::SecondStart;   // touching nothing
+        case KnockAnswer::NoWindow:
+            ShowFileMessage(
+                QStringLiteral("次のフォルダを使用中のプログラムがウィンドウを表示できないため、起動できません。"),
+                AppLockPath(), QStringLiteral("プログラムが終了してから、もう一度起動してください。"));
+            return StartResult::Failed;
+        case KnockAnswer::None:
+            break;
+        }
         ShowFileMessage(QStringLiteral("次のフォルダを使用中のプログラムが応答しないため、起動できません。"),
                         AppLockPath(),
                         QStringLiteral("%1 秒待っても応答がありません。").arg(knockAnswerTime.count() / 1000.0));
@@ -110,8 +133,12 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
     case InstanceLock::Acquired:
         break;
     }
-    QObject::connect(lock.get(), &InstanceLock::knocked, [] { comeToFront(); });
+    lock->onKnock(comeToFront);
     instanceLock() = std::move(lock);
+    struct Starting {
+        Starting() { starting = true; }
+        ~Starting() { starting = false; }
+    } whileStarting;
 
     fSplash& splash = gSplash();
     auto end = [&] {

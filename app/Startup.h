@@ -12,15 +12,16 @@ extern QString SaveDbPath;
 
 enum class StartResult {
     Runs,          // the main window is shown; the program lives on in its events
-    SecondStart,   // another instance runs in this folder: it was asked to come to the front
+    SecondStart,   // another instance runs in this folder: its window came to the front
     Failed,        // the start ended after its message (the lock, the folder's path, a database file or a link failed)
 };
 
 // A start holds the instance lock of the program folder for as long as it runs; a second start
 // while a live instance holds it (by whatever path the folder is reached) knocks on that
-// instance, whose main window then comes to the front, and ends without touching anything. A
-// holder that does not answer the knock, a folder that refuses the lock file and a folder whose
-// path is too long for the database files each end the start after a message naming the folder.
+// instance, whose main window then comes to the front (shown again if another program destroyed
+// it), and ends without touching anything. A holder that does not answer the knock, one that
+// shows no window (it is ending), a folder that refuses the lock file and a folder whose path is
+// too long for the database files each end the start after a message naming the folder.
 // A lock file that nobody holds is taken over. A database file the program cannot use (missing,
 // protected, empty, no database or another one: DatabaseFileRefusal) ends the start after one
 // message naming it and the cause, before anything is written; so does a link of the save

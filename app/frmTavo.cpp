@@ -10,7 +10,7 @@
 #include "app/frmSetting.h"
 #include "app/frmVersion.h"
 #include "engine/Engine.h"
-#include "engine/PatternStore.h"
+#include "engine/PatternIndexes.h"
 #include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
 #include "foundation/cApl.h"

@@ -29,6 +29,10 @@ function(panelo2_library name)
   panelo2_links(${name} PUBLIC ${L_DEPS})
 endfunction()
 
+# How long any one test may run, in seconds: the slowest take a few seconds, so a test still
+# running after this hangs (a thread that waits for ever) and fails instead of holding the suite.
+set(PANELO2_TEST_TIMEOUT 300)
+
 # panelo2_test(name DIR dir DEPS ... [GUI] [DATA]): one GoogleTest executable of every .cpp in a
 # test folder; GUI tests get a widget application object. DATA: the executable makes its tests
 # from data files, so CTest lists them afresh at every run (a case added needs no rebuild).
@@ -59,7 +63,7 @@ function(panelo2_test name)
     set(mode POST_BUILD)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${mode}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${PANELO2_TEST_TIMEOUT})
 endfunction()
 
 # panelo2_layers(file dir...): writes the layer table of CheckLayers.cmake for every library and

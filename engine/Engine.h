@@ -60,6 +60,7 @@
 #include "engine/LayoutSheet.h"
 #include "engine/SheetMemo.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -92,6 +93,9 @@ struct EngineData {
     // A search that lays out fewer pieces gains nothing from a second thread: it ends within a
     // tenth of a second.
     static constexpr int64_t kLayoutThreadFrom = int64_t(1) << 16;
+    // How far that thread may run ahead of the storing, in piece rows: some milliseconds of
+    // storing, a few MB.
+    static constexpr size_t kLayoutRowsAhead = size_t(1) << 16;
 
     // --- tables (indexed by 母材番号 and 部材番号 from 1; element 0 unused) ---
     std::vector<StockRec> StockTbl;
@@ -123,6 +127,10 @@ struct EngineData {
     // them out on a thread of its own while this one stores them (the same rows in the same order);
     // a smaller one runs on this thread alone.
     int64_t LayoutThreadFrom = kLayoutThreadFrom;
+    // The layout thread lays out ahead while fewer than this many piece rows wait to be stored (one
+    // layout at least, however many rows it has); finding that many, it waits until half of them
+    // are stored.
+    size_t LayoutRowsAhead = kLayoutRowsAhead;
 
     // --- the sheet being filled ---
     LayoutSheet Grid;
@@ -145,6 +153,9 @@ public:
     void SetPumpInterval(std::chrono::milliseconds interval) { pumpPacer_.setInterval(interval); }
 
     int64_t SheetMemoHits() const { return memoHits_; }   // sheets the last search took from its memo
+    // How often the layout thread of the search under way or last run waited for its layouts to be
+    // stored (LayoutRowsAhead); read from any thread.
+    int64_t LayoutThreadWaits() const { return layoutThreadWaits_.load(std::memory_order_relaxed); }
 
     // --- input validation, loading and preparation ---
     bool CheckInputValue();
@@ -237,6 +248,7 @@ private:
     PumpPacer pumpPacer_{kPumpInterval};
     SheetMemo memo_;   // on only during a search
     int64_t memoHits_ = 0;
+    std::atomic<int64_t> layoutThreadWaits_{0};
     bool layoutThread_ = false;         // the layout thread's copy: a stop ends its run, never asks
     mutable int64_t cornerTests_ = 0;   // corners tested, the work a memo hit saves
 };

@@ -5,10 +5,14 @@
 // what a stop keeps are those of the search on one thread: the layouts come in the same order, a
 // stop keeps what was stored before its question, and the layouts laid out ahead are dropped. The
 // next part order of 部材切取順序 0 is read from the database on this thread, after the layouts of
-// the order before are stored, while the layout thread waits.
+// the order before are stored, while the layout thread waits. The layout thread writes no error
+// log: what its steps catch goes with the next item it hands over and is written here, before the
+// item is taken up, under the step's name; what it catches in layouts laid out ahead and dropped is
+// dropped with them, as the search on one thread never met it.
 #include "engine/Engine.h"
 #include "engine/PatternRows.h"
 #include "engine/PatternStore.h"
+#include "foundation/LoggedCall.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -20,34 +24,35 @@
 
 namespace {
 
-// How far the layout thread may run ahead of the store, in piece rows (one layout more when a
-// single layout has more): some milliseconds of storing, a few MB. A layout thread that finds it
-// full waits until half of it is stored.
-constexpr size_t kPieceRowsAhead = size_t(1) << 16;
-
 // What the layout thread hands over, in the order of the search.
 struct Handed {
     enum Kind { Layout, NextOrder, End } kind = Layout;
     LayoutRows rows;                                     // Layout
     Engine::SearchEnd end = Engine::SearchEnd::Failed;   // End
     std::exception_ptr failure;                          // End: what the search threw
+    std::vector<CaughtError> errors;                     // caught by the layout thread's steps before
 };
 
 class HandOver {
 public:
+    // rowsAhead: how many piece rows may wait to be stored (EngineData::LayoutRowsAhead); waits
+    // counts the layout thread's waits for room.
+    HandOver(size_t rowsAhead, std::atomic<int64_t>& waits) : rowsAhead_(rowsAhead), waits_(waits) {}
+
     // The layout thread's side; false once the storing side stopped it. reuse receives the room of
     // rows already stored, when there are any.
     bool put(Handed item, LayoutRows& reuse)
     {
         std::unique_lock lock(mutex_);
-        if (!items_.empty() && rowsAhead_ >= kPieceRowsAhead) {
+        if (!items_.empty() && rowsWaiting_ >= rowsAhead_) {
             full_ = true;
-            room_.wait(lock, [&] { return stopped_ || rowsAhead_ <= kPieceRowsAhead / 2; });
+            waits_.fetch_add(1, std::memory_order_relaxed);
+            room_.wait(lock, [&] { return stopped_ || rowsWaiting_ <= rowsAhead_ / 2; });
             full_ = false;
         }
         if (stopped_)
             return false;
-        rowsAhead_ += item.rows.pieces.size();
+        rowsWaiting_ += item.rows.pieces.size();
         items_.push_back(std::move(item));
         if (!spare_.empty()) {
             reuse = std::move(spare_.back());
@@ -58,10 +63,10 @@ public:
         return true;
     }
     // The next part order, loaded by the storing side once everything before it is stored.
-    Engine::PartLoad askOrder()
+    Engine::PartLoad askOrder(std::vector<CaughtError> errors)
     {
         LayoutRows unused;
-        if (!put({Handed::NextOrder, {}, {}, {}}, unused))
+        if (!put({Handed::NextOrder, {}, {}, {}, std::move(errors)}, unused))
             return Engine::PartLoad::Failed;
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] { return stopped_ || order_; });
@@ -77,8 +82,8 @@ public:
             return false;
         item = std::move(items_.front());
         items_.pop_front();
-        rowsAhead_ -= item.rows.pieces.size();
-        const bool wake = full_ && rowsAhead_ <= kPieceRowsAhead / 2;
+        rowsWaiting_ -= item.rows.pieces.size();
+        const bool wake = full_ && rowsWaiting_ <= rowsAhead_ / 2;
         lock.unlock();
         if (wake)
             room_.notify_one();
@@ -111,9 +116,11 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable ready_, room_;
+    const size_t rowsAhead_;
+    std::atomic<int64_t>& waits_;
     std::deque<Handed> items_;
-    size_t rowsAhead_ = 0;
-    bool full_ = false;   // the layout thread waits for room
+    size_t rowsWaiting_ = 0;   // the piece rows of items_
+    bool full_ = false;        // the layout thread waits for room
     std::vector<LayoutRows> spare_;
     std::optional<Engine::PartLoad> order_;
     bool stopped_ = false;
@@ -143,7 +150,7 @@ private:
 
 Engine::SearchEnd Engine::searchOnAThread(PatternStore& store)
 {
-    HandOver hand;
+    HandOver hand(LayoutRowsAhead, layoutThreadWaits_);
     LayoutThreadProgress threadProgress(hand);
     Engine layouts;
     static_cast<EngineData&>(layouts) = *this;
@@ -151,13 +158,18 @@ Engine::SearchEnd Engine::searchOnAThread(PatternStore& store)
     layouts.SetProgress(&threadProgress);
 
     std::thread thread([&] {
+        KeptErrors kept;
         struct Hand : LayoutSink {
             HandOver& hand;
-            explicit Hand(HandOver& hand) : hand(hand) {}
-            bool take(LayoutRows& rows) override { return hand.put({Handed::Layout, std::move(rows), {}, {}}, rows); }
-            PartLoad nextOrder() override { return hand.askOrder(); }
-        } sink(hand);
-        Handed last{Handed::End, {}, {}, {}};
+            KeptErrors& kept;
+            Hand(HandOver& hand, KeptErrors& kept) : hand(hand), kept(kept) {}
+            bool take(LayoutRows& rows) override
+            {
+                return hand.put({Handed::Layout, std::move(rows), {}, {}, kept.take()}, rows);
+            }
+            PartLoad nextOrder() override { return hand.askOrder(kept.take()); }
+        } sink(hand, kept);
+        Handed last{Handed::End, {}, {}, {}, {}};
         try {
             layouts.memo_.Start(layouts.UseSheetMemo, layouts.SheetMemoBytes);
             last.end = layouts.searchLayouts(sink);
@@ -166,6 +178,7 @@ Engine::SearchEnd Engine::searchOnAThread(PatternStore& store)
         }
         layouts.memoHits_ = layouts.memo_.hits();
         layouts.memo_.End();
+        last.errors = kept.take();
         LayoutRows unused;
         hand.put(std::move(last), unused);
     });
@@ -193,6 +206,7 @@ Engine::SearchEnd Engine::searchOnAThread(PatternStore& store)
                 progress().updateProgress2(threadProgress.piece());
                 continue;
             }
+            WriteCaughtErrors(item.errors);
             if (item.kind == Handed::Layout) {
                 progress().updateProgress2(PiecePartTotal);
                 storeLayout(store, item.rows);

@@ -1,6 +1,7 @@
 #include "engine/PatternStore.h"
 
 #include "engine/Engine.h"
+#include "engine/PatternIndexes.h"
 #include "engine/VbMath.h"
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
@@ -13,54 +14,6 @@ constexpr qint64 kBatchMilliseconds = 500;
 // The rows per statement of the piece row statements, largest first: a layout's rows go in as few
 // statements as these sizes allow, in order.
 constexpr int kPieceRowsPerStatement[] = {64, 8, 1};
-
-// The pattern tables' indexes, as schema/working.sql creates them. They are named here, not read
-// back from the database, so that one missing from a file (an older program dropped them while a
-// search ran, and was killed) is found: start-up, the list, the detail window and the next search
-// build every one that is missing (RestorePatternIndexes).
-struct PatternIndex {
-    QString name, sql;
-};
-const PatternIndex kPatternIndexes[] = {
-    {QStringLiteral("パターン_番号"), QStringLiteral("CREATE INDEX パターン_番号 ON パターン (パターン番号)")},
-    {QStringLiteral("パターン母材_番号"),
-     QStringLiteral("CREATE INDEX パターン母材_番号 ON パターン母材 (パターン番号, 連番)")},
-    {QStringLiteral("パターン部材_番号"),
-     QStringLiteral("CREATE INDEX パターン部材_番号 ON パターン部材 (パターン番号, 連番)")},
-};
-
-std::vector<const PatternIndex*> missingIndexes(Database& db)
-{
-    QStringList present;
-    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
-         !rs.eof(); rs.moveNext())
-        present << rs.field(0).stringValue();
-    std::vector<const PatternIndex*> missing;
-    for (const PatternIndex& index : kPatternIndexes)
-        if (!present.contains(index.name))
-            missing.push_back(&index);
-    return missing;
-}
-
-// Builds the indexes in a transaction of their own; a failure undoes the building and is thrown.
-void buildIndexes(const std::vector<const PatternIndex*>& indexes)
-{
-    // One thread sorts the keys: with pages of 32 KiB, SQLite's helper threads build no faster and
-    // each holds a sort buffer of its own.
-    cDao& dao = gDao();
-    Database& db = *dao.CurrentDB();
-    dao.BeginTrans();
-    try {
-        for (const PatternIndex* index : indexes)
-            db.execute(index->sql);
-        dao.CommitTrans();
-    } catch (...) {
-        try {
-            dao.RollbackTrans();
-        } catch (...) {}
-        throw;
-    }
-}
 
 // The result tables in the order Clear empties them (kResultTables); Discard empties the first two.
 const QString kResultTableNames[] = {QStringLiteral("パターンリスト"), QStringLiteral("パターン"),
@@ -252,15 +205,6 @@ void SqlitePatternStore::End()
     sheet_ = Statement();
     pattern_ = Statement();
     prepared_ = false;
-}
-
-bool PatternIndexesMissing() { return !missingIndexes(*gDao().CurrentDB()).empty(); }
-
-void RestorePatternIndexes()
-{
-    const std::vector<const PatternIndex*> missing = missingIndexes(*gDao().CurrentDB());
-    if (!missing.empty())
-        buildIndexes(missing);
 }
 
 void MemoryPatternStore::Clear(const std::function<void(int)>& cleared)

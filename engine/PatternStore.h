@@ -103,13 +103,6 @@ private:
     std::vector<Pattern> patterns_;
 };
 
-// The indexes of the working database's pattern tables that a file lacks (an older program dropped
-// them while a search ran and was killed, or failed on a full disk): whether there are any, and
-// every one built again in a transaction of its own (nothing when none is missing). Both throw
-// DbError; a failed build builds nothing.
-bool PatternIndexesMissing();
-void RestorePatternIndexes();
-
 // Keeps nothing: Clear reports every table emptied, Discard has nothing to drop.
 class NullPatternStore : public PatternStore {
 public:

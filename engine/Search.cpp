@@ -30,6 +30,7 @@ bool Engine::CreatePatern()
     activeStore_ = store;
     stop_ = StopReason::Running;
     memoHits_ = 0;
+    layoutThreadWaits_.store(0, std::memory_order_relaxed);
     bool result = false;
     bool stopped = false;
     const bool ran = RunLogged(kEngineWindow, "CreatePatern", [&] {

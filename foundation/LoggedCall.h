@@ -9,9 +9,38 @@
 #include <exception>
 #include <functional>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
-// Writes the line of an error caught in module's procedure.
+// Writes the line of an error caught in module's procedure (or keeps it: KeptErrors).
 void LogCaughtError(const std::exception& e, const QString& module, QAnyStringView procedure);
+
+// An error a step threw, named as its line of the error log names it.
+struct CaughtError {
+    QString description, module, procedure;
+};
+
+// Only the window thread writes the error log: a log that cannot be written shows a message box.
+// While a KeptErrors lives, the errors caught on the thread that made it are kept in it, in the
+// order they came, instead of written; that thread hands them to the window thread, which writes
+// them under the same names (WriteCaughtErrors).
+class KeptErrors {
+public:
+    KeptErrors();
+    ~KeptErrors();   // what is still kept is dropped
+    KeptErrors(const KeptErrors&) = delete;
+    KeptErrors& operator=(const KeptErrors&) = delete;
+    // The errors kept since the last call, oldest first.
+    std::vector<CaughtError> take() { return std::exchange(errors_, {}); }
+
+private:
+    friend void LogCaughtError(const std::exception&, const QString&, QAnyStringView);
+    std::vector<CaughtError> errors_;
+    KeptErrors* outer_;   // the one this thread had before
+};
+
+// Writes the lines of errors kept on another thread, in order.
+void WriteCaughtErrors(const std::vector<CaughtError>& errors);
 
 // Runs a step that gives a value: its value, or failed after an error.
 template <typename Step>

@@ -1,5 +1,6 @@
 #include "engine/headless/Scenario.h"
 
+#include "engine/SystemSettingsRow.h"
 #include "engine/headless/HeadlessHost.h"
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
@@ -139,25 +140,6 @@ int32_t ScenarioKerfColour(const QJsonObject& s)
     return int32_t(integer(s.value(QStringLiteral("kerf")).toArray()[1]));
 }
 
-SystemSettings ReadSystemSettings()
-{
-    const cBase& b = gBase();
-    Recordset rs = gDao().OpenRecordset(QStringLiteral("SELECT * FROM システム設定"));
-    SystemSettings s;
-    if (rs.recordCount() == 0)
-        return s;
-    rs.moveFirst();
-    s.CutPosition = b.CvtInt(rs.field(QStringLiteral("切取位置")));
-    s.CutOrder = b.CvtInt(rs.field(QStringLiteral("部材切取順序")));
-    s.CutOrderDetail = b.CvtInt(rs.field(QStringLiteral("部材切取順序詳細")));
-    s.RotationMode = b.CvtInt(rs.field(QStringLiteral("回転方式")));
-    s.SlitMode = b.CvtInt(rs.field(QStringLiteral("スリット")));
-    s.DisplaySheets = b.CvtInt(rs.field(QStringLiteral("表示母材")));
-    s.SortKeyList = b.CvtStr(rs.field(QStringLiteral("並び替え項目")));
-    s.SortKeyFlags = SortKeyFlagsOf(s.SortKeyList);
-    return s;
-}
-
 QString ReadScenarioFile(const QString& path, QJsonObject& scenario)
 {
     QFile file(path);
@@ -187,7 +169,9 @@ ScenarioOutcome RunScenario(const QJsonObject& scenario, PatternStore* store, bo
     engine.SetHost(&host);
     engine.SetProgress(&progress);
     engine.SetStore(store);
-    engine.Settings = ReadSystemSettings();
+    SystemSettingsRow row;   // without a row, the settings' defaults
+    ReadSystemSettings(row);
+    engine.Settings = row.settings;
     engine.UseSheetMemo = sheetMemo;
     engine.LayoutThreadFrom = layoutThreadFrom;
 

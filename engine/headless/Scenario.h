@@ -46,7 +46,3 @@ QString WriteScenarioInput(const QJsonObject& scenario, bool* badNumber = nullpt
 // The scenario's kerf width and colour; call after WriteScenarioInput accepted the scenario.
 int32_t ScenarioKerfWidth(const QJsonObject& scenario);
 int32_t ScenarioKerfColour(const QJsonObject& scenario);
-
-// The settings of a computation as the working database's システム設定 row holds them (the
-// defaults of SystemSettings when there is no row).
-SystemSettings ReadSystemSettings();

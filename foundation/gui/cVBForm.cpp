@@ -221,7 +221,7 @@ void cVBForm::EnableAllButtons(QWidget* form, bool enable)
 bool cVBForm::IsRunning(QWidget*)
 {
     // Another process holds this program folder's instance lock: it is asked to come to the front.
-    return !InstanceLock::isHeldHere(AppLockPath()) && KnockOnHolder(AppLockPath());
+    return !InstanceLock::isHeldHere(AppLockPath()) && KnockOnHolder(AppLockPath()) != KnockAnswer::None;
 }
 
 void cVBForm::ActiveAlreadyhWnd() { IsRunning(nullptr); }

@@ -33,6 +33,11 @@ QString identityAt(const QString& path)
 // The socket's name: in the abstract namespace (no file is left behind), short whatever the path.
 QString serverName(const QString& identity) { return QStringLiteral("/instance-lock-") + identity; }
 
+// The holder's answer, one byte: its window shows, or it has none to show. Any other byte (none
+// is sent) counts as a window shown.
+constexpr char kWindowShown = '!';
+constexpr char kNoWindow = '?';
+
 // Whether an open of the file holds its lock now.
 bool isLocked(const QString& path)
 {
@@ -125,11 +130,11 @@ InstanceLock::Result InstanceLock::acquire()
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* knock = server_->nextPendingConnection()) {
             connect(knock, &QLocalSocket::disconnected, knock, &QObject::deleteLater);
-            knock->write("!", 1);   // the answer: this holder's events run
-            knock->flush();         // sent now, even if the holder ends on hearing the knock
+            const char answer = !onKnock_ || onKnock_() ? kWindowShown : kNoWindow;
+            knock->write(&answer, 1);
+            knock->flush();   // sent now, even if the holder ends on hearing the knock
             knock->disconnectFromServer();
         }
-        emit knocked();
     });
     server_->listen(serverName(identity_));   // without it the lock still holds; a knock then goes unanswered
     return Acquired;
@@ -141,33 +146,40 @@ bool InstanceLock::isHeldHere(const QString& path)
     return !identity.isEmpty() && heldHere().contains(identity);
 }
 
-bool KnockOnHolder(const QString& path, std::chrono::milliseconds answerTime)
+KnockAnswer KnockOnHolder(const QString& path, std::chrono::milliseconds answerTime)
 {
     const QDeadlineTimer deadline(answerTime);
     for (;;) {
         const QString identity = identityAt(path);
         if (identity.isEmpty())
-            return false;
+            return KnockAnswer::None;
         QLocalSocket socket;
         socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
         socket.connectToServer(serverName(identity));
         if (socket.state() != QLocalSocket::UnconnectedState) {
             // Someone listens: a stopped or hung holder never answers.
             QEventLoop loop;
-            bool answered = false;
+            KnockAnswer answer = KnockAnswer::None;
+            const auto read = [&] {
+                char byte = 0;
+                if (answer == KnockAnswer::None && socket.read(&byte, 1) == 1)
+                    answer = byte == kNoWindow ? KnockAnswer::NoWindow : KnockAnswer::WindowShown;
+            };
             QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-                answered = true;
-                loop.quit();
+                read();
+                if (answer != KnockAnswer::None)
+                    loop.quit();
             });
             QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
             QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, &QEventLoop::quit);
             runEvents(loop, deadline.remainingTime());
-            return answered;
+            read();   // an answer that came with the end of the connection
+            return answer;
         }
         // Nobody listens: a holder that has just taken the lock listens a moment later; a
         // process that holds the file without listening never does.
         if (!isLocked(path) || deadline.hasExpired())
-            return false;
+            return KnockAnswer::None;
         QEventLoop pause;
         runEvents(pause, std::min<qint64>(100, deadline.remainingTime()));
     }

@@ -3,12 +3,14 @@
 // (it ends with the process, however the process ends) and listens on a local socket named
 // after the file's identity (device and inode), so every path that reaches the file (a bind
 // mount, a link) finds the same holder. A later start that finds the file locked knocks there;
-// the holder answers from its event loop and hears of it. A file that nobody holds, whatever it
-// contains (left by a crash or a power cut), is taken over.
+// the holder hears of it in its event loop, brings its window to the front and answers whether
+// one shows. A file that nobody holds, whatever it contains (left by a crash or a power cut), is
+// taken over.
 #include <QObject>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 class QLocalServer;
 
@@ -28,8 +30,10 @@ public:
     // Whether an InstanceLock of this process holds the file.
     static bool isHeldHere(const QString& path);
 
-signals:
-    void knocked();   // a later start knocked on this holder
+    // What the holder does when a later start knocks, run from its event loop before the answer
+    // goes back: true when a window of the holder now shows at the front (or is about to), false
+    // when it has none to show. Without one a knock is answered as a window shown.
+    void onKnock(std::function<bool()> bringToFront) { onKnock_ = std::move(bringToFront); }
 
 private:
     QString path_;
@@ -37,12 +41,20 @@ private:
     int fd_ = -1;
     int error_ = 0;
     QLocalServer* server_ = nullptr;
+    std::function<bool()> onKnock_;
 };
 
 // How long the program's knock waits for the holder's answer.
 inline constexpr std::chrono::milliseconds kKnockAnswerTime{5000};
 
-// Knocks on the holder of the lock file and waits, letting events run, for its answer: true
-// when it answered within answerTime. False at once when nobody holds the file; false after
-// the wait when the holder is stopped or hung, or is a process that does not listen.
-bool KnockOnHolder(const QString& path, std::chrono::milliseconds answerTime = kKnockAnswerTime);
+// What a knock on the holder of a lock file brought.
+enum class KnockAnswer {
+    None,          // no answer: nobody holds the file, or its holder did not answer in time
+    WindowShown,   // the holder's window shows at the front
+    NoWindow,      // the holder answered, but has no window to show
+};
+
+// Knocks on the holder of the lock file and waits, letting events run, for its answer within
+// answerTime. None at once when nobody holds the file; None after the wait when the holder is
+// stopped or hung, or is a process that does not listen.
+KnockAnswer KnockOnHolder(const QString& path, std::chrono::milliseconds answerTime = kKnockAnswerTime);

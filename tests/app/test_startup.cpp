@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QWindow>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -215,10 +216,12 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
     std::shared_ptr<void> holder;   // whatever holds the lock while the start runs
     std::optional<Unwritable> readOnly;
 
-    enum class Box { None, Unwritable, Unanswered, PathTooLong };
+    enum class Box { None, Unwritable, Unanswered, NoWindow, PathTooLong };
     const std::map<Box, QString> headlines = {
         {Box::Unwritable, QStringLiteral("次のフォルダに書き込めないため、起動できません。")},
         {Box::Unanswered, QStringLiteral("次のフォルダを使用中のプログラムが応答しないため、起動できません。")},
+        {Box::NoWindow,
+         QStringLiteral("次のフォルダを使用中のプログラムがウィンドウを表示できないため、起動できません。")},
         {Box::PathTooLong, QStringLiteral("次のフォルダのパスが長すぎるため、起動できません。")},
     };
     struct Case {
@@ -249,8 +252,17 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
         holder = hung;
              },
              StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 0.05 秒待っても応答がありません。")},
-               {"held by another process that does not listen",
+               {"held by an instance that answers it has no window to show (it is ending)",
                 [&] {
+        auto windowless = std::make_shared<InstanceLock>(lockPath);
+        ASSERT_EQ(InstanceLock::Acquired, windowless->acquire());
+        windowless->onKnock([] { return false; });
+        holder = windowless;
+                },
+                StartResult::Failed, Box::NoWindow,
+                QStringLiteral("Panelo2.lock: プログラムが終了してから、もう一度起動してください。")},
+        {"held by another process that does not listen",
+         [&] {
         const QByteArray name = QFile::encodeName(lockPath);
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         ASSERT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));
@@ -258,9 +270,8 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
             ::unlink(name.constData());
             ::close(fd);
         });
-                },
-                StartResult::Failed, Box::Unanswered,
-                QStringLiteral("Panelo2.lock: 0.05 秒待っても応答がありません。")},
+         },
+         StartResult::Failed, Box::Unanswered, QStringLiteral("Panelo2.lock: 0.05 秒待っても応答がありません。")},
         {"in a folder that refuses new files", [&] { readOnly.emplace(fx_.dir()); }, StartResult::Failed,
          Box::Unwritable, QStringLiteral("Panelo2.lock: 書き込みできません。")},
         {"absent, on a full disk", [] {}, StartResult::Failed, Box::Unwritable,
@@ -356,7 +367,10 @@ TEST_F(StartupTest, TheExecutableStartedASecondTimeKnocksAndEndsTouchingNothing)
     InstanceLock running(fx_.path(QStringLiteral("Panelo2.lock")));   // the first instance
     ASSERT_EQ(InstanceLock::Acquired, running.acquire());
     int knocks = 0;
-    QObject::connect(&running, &InstanceLock::knocked, [&] { ++knocks; });
+    running.onKnock([&] {
+        ++knocks;
+        return true;
+    });
     const auto before = FolderState(fx_.dir());
 
     QProcess second;
@@ -373,6 +387,45 @@ TEST_F(StartupTest, TheExecutableStartedASecondTimeKnocksAndEndsTouchingNothing)
     EXPECT_TRUE(QTest::qWaitFor([&] { return knocks > 0; }, 5000));
     EXPECT_EQ(1, knocks);
     EXPECT_EQ(before, FolderState(fx_.dir()));
+}
+
+// The running program answers a knock with its main window at the front, shown again where it no
+// longer shows (its native window destroyed from outside, as `xdotool windowclose` does: on this
+// platform, destroyed by Qt), or with no window once the main window is unloaded (it is ending).
+TEST_F(StartupTest, TheRunningProgramAnswersAKnockWithItsMainWindow)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FormWindow&)> arrange;
+        KnockAnswer answer;
+    };
+    const Case cases[] = {
+        {"shown, another window active", [](FormWindow&) {}, KnockAnswer::WindowShown},
+        {"minimized", [](FormWindow& w) { w.showMinimized(); }, KnockAnswer::WindowShown},
+        {"its native window destroyed", [](FormWindow& w) { w.windowHandle()->destroy(); }, KnockAnswer::WindowShown},
+        {"unloaded", [](FormWindow&) { gTavo().unload(); }, KnockAnswer::NoWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedMsgBox boxes;
+        ASSERT_EQ(StartResult::Runs, Main());
+        QWidget other;   // the window the user works in when the knock comes
+        other.show();
+        QApplication::setActiveWindow(&other);
+        c.arrange(*gTavo().loadedWindow());
+        EXPECT_EQ(c.answer, KnockOnHolder(AppLockPath()));
+        if (c.answer == KnockAnswer::WindowShown) {
+            FormWindow* main = gTavo().loadedWindow();
+            EXPECT_TRUE(main->isVisible());
+            EXPECT_FALSE(main->isMinimized());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main; }, 5000));
+            gTavo().unload();
+        }
+        ReleaseInstanceLock();
+        gDaoSave().Disconnect();
+        gDao().Disconnect();
+        ResetDatabaseEngine();
+    }
 }
 
 // The settings row as InitSystem loads it: NULLs as 0, criteria only after a comma, an empty

@@ -1,5 +1,6 @@
 // A search whose rows would not fit on the disk ends as a store failure well before the disk is
 // full: the failure message, the cause in the error log, the indexes built, the reserve left.
+#include "engine/PatternIndexes.h"
 #include "engine/PatternStore.h"
 #include "engine/headless/Scenario.h"
 #include "foundation/Globals.h"

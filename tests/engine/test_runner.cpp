@@ -1,6 +1,5 @@
 // The benchmark runner: the same scenario gives the same pattern tables on every run; validation
 // failures and overflowing run counts end with their own exit codes.
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,8 +8,7 @@
 
 namespace {
 
-// The runner is built beside the program folder of the same build tree.
-QString runnerPath() { return QDir::cleanPath(QStringLiteral(PANELO2_BIN_DIR "/../bench/panelo2-run")); }
+QString runnerPath() { return QStringLiteral(PANELO2_RUNNER); }
 
 struct Result {
     int code = -1;

@@ -1,5 +1,6 @@
 // The search over orders and rotations, the stop question, the pattern store and the compute road.
 #include "engine/Engine.h"
+#include "engine/PatternIndexes.h"
 #include "engine/PatternStore.h"
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
@@ -13,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -489,8 +491,28 @@ TEST(EngineSearchTest, AFailingPartOrderFailsTheSearch)
     EXPECT_EQ(StopReason::SearchFailed, t.engine.stopReason());
 }
 
+// A store that renames the part table as RenameParts does and, given an engine, holds its first
+// layout until that engine's layout thread, run ahead, has waited for room.
+class HoldFirstLayout : public RenameParts {
+public:
+    HoldFirstLayout(int after, const Engine* engine) : RenameParts(after), engine_(engine) {}
+    void Store(const LayoutRows& rows) override
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (engine_ && rows.patternNo == 1 && engine_->LayoutThreadWaits() == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        RenameParts::Store(rows);
+    }
+
+private:
+    const Engine* engine_;
+};
+
 // A search that lays out on a thread of its own ends as the search on one thread does, however it
-// ends: the same tables, pattern count, sheet columns, stop reason, boxes, error-log lines and bars.
+// ends: the same tables, pattern count, sheet columns, stop reason, boxes, error-log lines and bars;
+// also when the layout thread may run only a few piece rows ahead, so that it waits for room and is
+// woken again.
 struct ThreadJob {
     std::vector<StockInput> stock;
     std::vector<PartInput> parts;
@@ -508,20 +530,26 @@ struct SearchOutcome {
     int16_t columns = 0;
     int32_t bar1 = 0, bar2 = 0;
     QString tables, boxes, errors;
+    int64_t layoutThreadWaits = 0;
 };
 
-SearchOutcome runSearch(const ThreadJob& job, Ending ending, bool onAThread)
+// The search on one thread, on a layout thread, and on one that may run only a few rows ahead.
+enum class Road { OneThread, LayoutThread, FewRowsAhead };
+
+SearchOutcome runSearch(const ThreadJob& job, Ending ending, Road road)
 {
     EngineOnDb t(job.stock, job.parts, job.kerf);
     t.engine.Settings.CutOrder = int16_t(job.cutOrder);
     t.engine.Settings.CutOrderDetail = int16_t(job.detail);
     t.engine.Settings.RotationMode = int16_t(job.rotation);
     t.engine.Settings.DisplaySheets = int16_t(job.displaySheets);
-    t.engine.LayoutThreadFrom = onAThread ? 0 : std::numeric_limits<int64_t>::max();
+    t.engine.LayoutThreadFrom = road == Road::OneThread ? std::numeric_limits<int64_t>::max() : 0;
+    if (road == Road::FewRowsAhead)
+        t.engine.LayoutRowsAhead = 4;
     const bool stops = ending == Ending::Yes || ending == Ending::No || ending == Ending::Cancel;
     StopAfter progress(t.engine, stops ? 5 : -1);
     t.engine.SetProgress(&progress);
-    RenameParts renaming(ending == Ending::OrderFails ? 2 : -1);
+    HoldFirstLayout renaming(ending == Ending::OrderFails ? 2 : -1, road == Road::FewRowsAhead ? &t.engine : nullptr);
     t.engine.SetStore(&renaming);
     if (ending == Ending::StoreFails)
         gDao().Execute(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON パターン母材 WHEN NEW.パターン番号 = 6 "
@@ -540,6 +568,7 @@ SearchOutcome runSearch(const ThreadJob& job, Ending ending, bool onAThread)
     o.columns = t.engine.ListSheetColumns;
     o.bar1 = progress.value1;
     o.bar2 = progress.value2;
+    o.layoutThreadWaits = t.engine.LayoutThreadWaits();
     o.tables = DumpTable(QStringLiteral("パターン")) + DumpTable(QStringLiteral("パターン母材")) +
                DumpTable(QStringLiteral("パターン部材"));
     for (const ShownBox& box : boxes.shown())
@@ -567,18 +596,24 @@ TEST(EngineLayoutThreadTest, EndsAsTheSearchOnOneThread)
             if (ending == Ending::OrderFails && jobs[j].cutOrder != 0)
                 continue;
             const std::string where = "job " + std::to_string(j) + ", ending " + std::to_string(int(ending));
-            const SearchOutcome one = runSearch(jobs[j], ending, false);
-            const SearchOutcome two = runSearch(jobs[j], ending, true);
+            const SearchOutcome one = runSearch(jobs[j], ending, Road::OneThread);
             EXPECT_GT(one.patterns, 0) << where;
-            EXPECT_EQ(one.result, two.result) << where;
-            EXPECT_EQ(one.reason, two.reason) << where;
-            EXPECT_EQ(one.patterns, two.patterns) << where;
-            EXPECT_EQ(one.columns, two.columns) << where;
-            EXPECT_EQ(one.bar1, two.bar1) << where;
-            EXPECT_EQ(one.bar2, two.bar2) << where;
-            EXPECT_TRUE(one.tables == two.tables) << where;
-            EXPECT_EQ(one.boxes, two.boxes) << where;
-            EXPECT_EQ(one.errors, two.errors) << where;
+            for (Road road : {Road::LayoutThread, Road::FewRowsAhead}) {
+                const std::string on = where + (road == Road::LayoutThread ? ", layout thread" : ", few rows ahead");
+                const SearchOutcome two = runSearch(jobs[j], ending, road);
+                EXPECT_EQ(one.result, two.result) << on;
+                EXPECT_EQ(one.reason, two.reason) << on;
+                EXPECT_EQ(one.patterns, two.patterns) << on;
+                EXPECT_EQ(one.columns, two.columns) << on;
+                EXPECT_EQ(one.bar1, two.bar1) << on;
+                EXPECT_EQ(one.bar2, two.bar2) << on;
+                EXPECT_TRUE(one.tables == two.tables) << on;
+                EXPECT_EQ(one.boxes, two.boxes) << on;
+                EXPECT_EQ(one.errors, two.errors) << on;
+                if (road == Road::FewRowsAhead) {
+                    EXPECT_GT(two.layoutThreadWaits, 0) << on;
+                }
+            }
         }
     }
 }
@@ -587,14 +622,48 @@ TEST(EngineLayoutThreadTest, EndsAsTheSearchOnOneThread)
 TEST(EngineLayoutThreadTest, ALayoutWithNoUsedSheetFailsAsOnOneThread)
 {
     const ThreadJob nothingFits{{{5, 5, 2}}, {{8, 8, 1, true}, {9, 6, 1, true}}, 0, 1, 1, 0};
-    const SearchOutcome one = runSearch(nothingFits, Ending::Complete, false);
-    const SearchOutcome two = runSearch(nothingFits, Ending::Complete, true);
+    const SearchOutcome one = runSearch(nothingFits, Ending::Complete, Road::OneThread);
+    const SearchOutcome two = runSearch(nothingFits, Ending::Complete, Road::LayoutThread);
     EXPECT_FALSE(two.result);
     EXPECT_EQ(StopReason::StoreFailed, two.reason);
     EXPECT_EQ(1, two.patterns);
     EXPECT_TRUE(one.tables == two.tables);
     EXPECT_EQ(one.errors, two.errors);
     EXPECT_EQ(one.boxes, two.boxes);
+}
+
+// The layout thread writes no error log and shows no box: what one of its logged steps catches
+// is written by the window thread, under that step's name, as on one thread; a log that cannot
+// be written is said there (ScriptedMsgBox fails a box from another thread).
+TEST(EngineLayoutThreadTest, ErrorsItsStepsCatchAreLoggedByTheWindowThread)
+{
+    for (bool logWritable : {true, false}) {
+        for (Road road : {Road::OneThread, Road::LayoutThread}) {
+            SCOPED_TRACE(std::string(logWritable ? "log writable" : "log on a full disk") +
+                         (road == Road::OneThread ? ", one thread" : ", layout thread"));
+            EngineOnDb t({{20, 20, 2}}, {{6, 3, 2}, {4, 4, 1}});
+            ASSERT_TRUE(t.engine.BeforeCompute());
+            ASSERT_TRUE(t.engine.SearchPaternMax());
+            // After the first layout the rotation odometer reads a part kind the table lacks.
+            ++t.engine.PartTypeCount;
+            t.engine.LayoutThreadFrom = road == Road::OneThread ? std::numeric_limits<int64_t>::max() : 0;
+            if (!logWritable) {
+                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), t.db->path(QStringLiteral("ErrLog.txt"))));
+            }
+            ScriptedMsgBox boxes;
+            if (!logWritable)
+                boxes.expect(QStringLiteral("SetErrLog"), vbOK, QStringLiteral("ファイルへの書込みに失敗しました。"));
+            EXPECT_FALSE(t.engine.CreatePatern());
+            EXPECT_EQ(StopReason::SearchFailed, t.engine.stopReason());
+            EXPECT_EQ(1, t.engine.PatternNo);
+            if (logWritable) {
+                const QStringList lines = t.db->errLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+                ASSERT_EQ(1, lines.size());
+                EXPECT_TRUE(lines[0].mid(20).startsWith(QStringLiteral("frmTavo             ,ReRevolution  ")))
+                    << lines[0].toStdString();
+            }
+        }
+    }
 }
 
 TEST(EngineComputeRoadTest, StepLabelsAndProgress)

@@ -6,6 +6,11 @@
 ScriptedMsgBox::ScriptedMsgBox()
 {
     previous_ = SetMsgBoxHandler([this](const QString& text, int style, const QString& title) {
+        if (std::this_thread::get_id() != thread_) {
+            ADD_FAILURE() << "message box shown on another thread [" << title.toStdString() << "] "
+                          << text.toStdString();
+            return MsgBoxDefaultAnswer(style);
+        }
         shown_.push_back({text, style, title});
         if (!script_.empty()) {
             const Step step = script_.front();

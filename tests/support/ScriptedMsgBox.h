@@ -1,10 +1,13 @@
 #pragma once
 // Answers message boxes from a script during a test. Every box is recorded; a box that the
-// script does not expect fails the test and is answered with its default button.
+// script does not expect fails the test and is answered with its default button, and so does a
+// box shown on another thread than the one that made the script (only the window thread shows
+// boxes).
 #include <QString>
 #include <cstddef>
 #include <deque>
 #include <source_location>
+#include <thread>
 #include <vector>
 
 #include "platform/core/MsgBox.h"
@@ -62,4 +65,5 @@ private:
     ShownBoxes shown_;
     bool allowAny_ = false;
     MsgBoxHandler previous_;
+    std::thread::id thread_ = std::this_thread::get_id();
 };

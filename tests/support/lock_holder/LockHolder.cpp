@@ -22,9 +22,10 @@ int main(int argc, char** argv)
         return 2;
     }
     bool knocked = false;
-    QObject::connect(&lock, &InstanceLock::knocked, &app, [&] {
+    lock.onKnock([&] {
         knocked = true;
         QCoreApplication::quit();
+        return true;
     });
     QTimer::singleShot(30000, &app, &QCoreApplication::quit);
     std::printf("held\n");
