@@ -1,10 +1,10 @@
 // Every window of the program on the screen the tests run on: a window that fits the work area
-// opens wholly within it, with every button there; one larger than the work area (the main
-// window, whose size is fixed) stands at its top-left corner, so that its title bar is on the
-// screen. CTest runs these tests on the offscreen default screen (800×600) and again on screens
-// of 1024×768, 1366×768 and 1920×1080 at scale 1 and 1920×1080 at scale 1.5 (tests/CMakeLists.txt);
-// each window is saved as it stands on the screen, over the main window, under
-// screenshots/screens/<screen>/.
+// opens wholly within it, with every button there; the main window makes itself fit down to its
+// smallest size, and on a screen smaller still stands at the work area's top-left corner, so
+// that its title bar is on the screen. CTest runs these tests on the offscreen default screen
+// (800×600) and again on screens of 1024×768, 1366×768 and 1920×1080 at scale 1, 1366×768 at
+// 1.25 and 1920×1080 at 1.5 and 2 (tests/CMakeLists.txt); each window is saved as it stands on
+// the screen, over the main window, under screenshots/screens/<screen>/.
 #include "app/frmTavo.h"
 #include "platform/gui/WorkArea.h"
 #include "printing/fDlgPrint.h"
@@ -50,6 +50,7 @@ void SaveOnScreen(QWidget* window, QWidget* mainWindow, const QString& name)
 
 class WindowPlacementTest : public MainWindowTest {
 protected:
+    WindowPlacementTest() { openAtDesignSize = false; }
     void prepare() override
     {
         sql(QStringLiteral("INSERT INTO 母材 (母材番号,幅,長さ,数,色値) VALUES (1,900,1800,0,8421504);"
@@ -57,7 +58,8 @@ protected:
     }
 
     // The window lies within the work area with every button it shows, or, larger than the
-    // work area, starts at the area's edge; mayOverflow for the one window of fixed size.
+    // work area, starts at the area's edge; mayOverflow for a window that cannot be made as
+    // small as the work area.
     void expectOnScreen(QWidget* window, const QString& name, bool mayOverflow = false)
     {
         SCOPED_TRACE(name.toStdString() + " on " + ScreenName().toStdString());
@@ -105,7 +107,8 @@ protected:
 TEST_F(WindowPlacementTest, EveryWindowOpensWithinTheWorkArea)
 {
     ScriptedMsgBox boxes;
-    expectOnScreen(w, QStringLiteral("frmTavo"), true);
+    const QSize smallest = tavo().smallestSize().grownBy(FrameMargins(w));
+    expectOnScreen(w, QStringLiteral("frmTavo"), !(smallest.boundedTo(WorkArea(w).size()) == smallest));
 
     click(tavo().lbutCompute);
     ASSERT_TRUE(tavo().lbutDetail->isEnabled());
