@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 
@@ -85,7 +86,11 @@ void frmTavo::placeInputPanel()
     const int partGrid = gridHeight(*TDBBuzai, partRows);
     const int partButtons = kFrameTitle + partGrid + kRowGap;
     fraBuzai->setGeometry(fraBuzai->x(), partTop, fraBuzai->width(), partButtons + kButtonRow + kFrameBottom);
-    TDBBuzai->setGeometry(TDBBuzai->x(), partTop + kFrameTitle, TDBBuzai->width(), partGrid);
+    // A part grid that scrolls is wider by its scroll bar, into the frame's margin on the right
+    // and the rest on the left, so that its columns stay whole; else it lies as the stock grid.
+    const int bar = partRows < MaxPartRows ? TDBBuzai->verticalScrollBar()->sizeHint().width() : 0;
+    const int right = std::clamp(fraBuzai->geometry().right() - 2 - TDBBozai->geometry().right(), 0, bar);
+    TDBBuzai->setGeometry(TDBBozai->x() - (bar - right), partTop + kFrameTitle, TDBBozai->width() + bar, partGrid);
     setTop(butProhibition, partButtons);
     setTop(lbutBuzaiDelete, partButtons);
 }

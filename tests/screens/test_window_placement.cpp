@@ -3,8 +3,9 @@
 // smallest size, and on a screen smaller still stands at the work area's top-left corner, so
 // that its title bar is on the screen. CTest runs these tests on the offscreen default screen
 // (800×600) and again on screens of 1024×768, 1366×768 and 1920×1080 at scale 1, 1366×768 at
-// 1.25 and 1920×1080 at 1.5 and 2 (tests/CMakeLists.txt); each window is saved as it stands on
-// the screen, over the main window, under screenshots/screens/<screen>/.
+// 1.25 and 1.5 (where the part grid scrolls) and 1920×1080 at 1.5 and 2 (tests/CMakeLists.txt);
+// each window is saved as it stands on the screen, over the main window, under
+// screenshots/screens/<screen>/.
 #include "app/frmTavo.h"
 #include "platform/gui/WorkArea.h"
 #include "printing/fDlgPrint.h"
@@ -15,8 +16,10 @@
 #include "ui/frmProgress.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -109,6 +112,16 @@ TEST_F(WindowPlacementTest, EveryWindowOpensWithinTheWorkArea)
     ScriptedMsgBox boxes;
     const QSize smallest = tavo().smallestSize().grownBy(FrameMargins(w));
     expectOnScreen(w, QStringLiteral("frmTavo"), !(smallest.boundedTo(WorkArea(w).size()) == smallest));
+    // The input grids show every column whole, beside the scroll bar of a grid that shows fewer
+    // rows than it may hold.
+    for (auto [g, limit] : {std::pair{tavo().TDBBozai.data(), 5}, std::pair{tavo().TDBBuzai.data(), 12}}) {
+        const int last = g->columnCount() - 1;
+        const bool scrolls = g->viewport()->height() < limit * int(g->defaultRowHeight());
+        const int bar = scrolls ? g->verticalScrollBar()->sizeHint().width() : 0;
+        EXPECT_LE(g->columnViewportPosition(last) + g->columnWidth(last) + bar,
+                  g->contentsRect().width() - g->verticalHeader()->width())
+            << g->objectName().toStdString() << (scrolls ? " scrolls" : "");
+    }
 
     click(tavo().lbutCompute);
     ASSERT_TRUE(tavo().lbutDetail->isEnabled());
