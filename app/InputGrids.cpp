@@ -87,8 +87,8 @@ public:
     using QValidator::QValidator;
     State validate(QString& text, int& pos) const override
     {
-        if (!wholeNumber(text))
-            return Invalid;
+        if (!wholeNumber(text) || (!text.isEmpty() && text.trimmed().isEmpty()))
+            return Invalid;   // blanks alone are no number either
         const QString narrow = HalfWidthNumberText(text);
         qsizetype lead = 0;
         while (lead < narrow.size() && narrow[lead].isSpace())

@@ -81,6 +81,7 @@ TEST_F(TypedSizesTest, EveryNumberTypedIsTheNumberStoredAndEveryOtherInputIsRefu
         {Keys, 1, QStringLiteral("-500"), 500, 1},
         {Keys, 1, QStringLiteral("-7.5"), 75, 2},
         {Keys, 1, QStringLiteral("1e3"), 13, 1},
+        {Keys, 1, QStringLiteral(" "), 400, 1},
         {Keys, 1, QStringLiteral("0042"), 42, 0},
         {Keys, 1, QStringLiteral("01820"), 1820, 0},
         {Keys, 1, QStringLiteral("0000600"), 600, 0},
