@@ -7,16 +7,21 @@
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
+#include "platform/core/NumberChars.h"
 #include "platform/gui/Handler.h"
 #include "platform/gui/Keys.h"
 #include "platform/gui/TDBGrid.h"
 #include "ui/LineButton.h"
+#include "ui/NumberRange.h"
 #include "ui/frmPallete.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
+#include <QTimer>
+#include <QValidator>
+#include <algorithm>
+#include <optional>
 
 struct frmTavo::InputGrid {
     QPointer<TDBGrid> frmTavo::*grid;
@@ -33,6 +38,7 @@ struct frmTavo::InputGrid {
         const char* checkCount;    // the row limit
         const char* deleteClick;   // the delete-row button
         const char* keyDown;       // the grid's events from here on
+        const char* keyPress;
         const char* buttonClick;
         const char* rowColChange;
         const char* fetchCellStyle;
@@ -55,8 +61,47 @@ uint32_t defaultColor(bool parts, int n)
     return frmPallete::kSwatchColors[size_t(k)];
 }
 
-// The cell editor of the size and count columns takes whole numbers of up to four digits; it
-// paints and edits like the grid's own delegate otherwise.
+// The largest size or count a cell takes (the format "####" shows four digits).
+constexpr int kMaxSize = 9999;
+
+// A typed size or count as a number: full-width digits read as digits, blanks and line ends
+// around it dropped, leading zeros no digits, empty 0; above kMaxSize, however long, it is
+// kMaxSize + 1. None for any other text.
+std::optional<int> wholeNumber(const QString& typed)
+{
+    QString digits = HalfWidthNumberText(typed).trimmed();
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    return digits.size() > 4 ? kMaxSize + 1 : digits.toInt();
+}
+
+// What the cell editor of a size or count takes as it is typed or pasted: digits, full-width
+// ones (an input method commits them so) turned half-width at once, and the blanks and line
+// end around a pasted value (a spreadsheet cell's copy) dropped. Any other character is refused
+// with a beep, and leaves the text as it was.
+class DigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int& pos) const override
+    {
+        if (!wholeNumber(text) || (!text.isEmpty() && text.trimmed().isEmpty()))
+            return Invalid;   // blanks alone are no number either
+        const QString narrow = HalfWidthNumberText(text);
+        qsizetype lead = 0;
+        while (lead < narrow.size() && narrow[lead].isSpace())
+            ++lead;
+        text = narrow.trimmed();
+        pos = int(std::clamp<qsizetype>(pos - lead, 0, text.size()));
+        return Acceptable;
+    }
+};
+
+// The cell editor of the size and count columns takes whole numbers (DigitsValidator); it
+// paints and edits like the grid's own delegate otherwise. An editor emptied by a refused
+// input (an input method's commit of what no size is) writes nothing: the old value stays.
 class DigitsDelegate : public QStyledItemDelegate {
 public:
     DigitsDelegate(QAbstractItemDelegate* base, QObject* parent) : QStyledItemDelegate(parent), base_(base) {}
@@ -69,11 +114,18 @@ public:
     {
         QWidget* editor = base_->createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            line->setMaxLength(4);
-            static const QRegularExpression digits(QStringLiteral("[0-9]{0,4}"));
-            line->setValidator(new QRegularExpressionValidator(digits, line));
+            line->setValidator(new DigitsValidator(line));
+            connect(line, &QLineEdit::inputRejected, line, [line] { line->setProperty(kRefused, true); });
+            connect(line, &QLineEdit::textEdited, line, [line] { line->setProperty(kRefused, false); });
         }
         return editor;
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && line->text().isEmpty() && line->property(kRefused).toBool())
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override
@@ -82,15 +134,11 @@ public:
     }
 
 private:
+    static constexpr const char* kRefused = "refusedLastInput";
     QAbstractItemDelegate* base_;
 };
 
-// A typed size or count: empty, or a whole number from 0 to 9999.
-bool isWholeNumberText(const QString& text)
-{
-    static const QRegularExpression whole(QStringLiteral("^[0-9]{1,4}$"));
-    return text.isEmpty() || whole.match(text).hasMatch();
-}
+bool isSizeColumn(int col) { return col == kColWidth || col == kColLength || col == kColCount; }
 
 }   // namespace
 
@@ -104,7 +152,7 @@ const frmTavo::InputGrid& frmTavo::stock() const
                              &frmTavo::lbutBozaiDelete,
                              false,
                              {"InitBozaiGrid", "SetBozaiNo", "CheckBozaiCount", "lbutBozaiDelete_Click",
-                              "TDBBozai_KeyDown", "TDBBozai_ButtonClick", "TDBBozai_RowColChange",
+                              "TDBBozai_KeyDown", "TDBBozai_KeyPress", "TDBBozai_ButtonClick", "TDBBozai_RowColChange",
                               "TDBBozai_FetchCellStyle", "TDBBozai_SelChange", "TDBBozai_AfterDelete",
                               "TDBBozai_BeforeColUpdate"}};
     return g;
@@ -120,7 +168,7 @@ const frmTavo::InputGrid& frmTavo::parts() const
                              &frmTavo::lbutBuzaiDelete,
                              true,
                              {"InitBuzaiGrid", "SetBuzaiNo", "CheckBuzaiCount", "lbutBuzaiDelete_Click",
-                              "TDBBuzai_KeyDown", "TDBBuzai_ButtonClick", "TDBBuzai_RowColChange",
+                              "TDBBuzai_KeyDown", "TDBBuzai_KeyPress", "TDBBuzai_ButtonClick", "TDBBuzai_RowColChange",
                               "TDBBuzai_FetchCellStyle", "TDBBuzai_SelChange", "TDBBuzai_AfterDelete",
                               "TDBBuzai_BeforeColUpdate"}};
     return g;
@@ -315,6 +363,17 @@ void frmTavo::connectGrid(const InputGrid& g)
             }
         });
     });
+    // A digit typed on the read-only number cell starts the row's 幅 with it.
+    connect(grid, &TDBGrid::KeyPress, grid, [this, &g](int& keyAscii) {
+        if (Busy)
+            return;
+        handle(g.proc.keyPress, [&] {
+            TDBGrid& grid = *(this->*g.grid);
+            const QChar typed = HalfWidthNumberText(QString(QChar(char16_t(keyAscii))))[0];
+            if (grid.col() == kColNo && typed >= QLatin1Char('0') && typed <= QLatin1Char('9'))
+                grid.setCol(kColWidth);
+        });
+    });
     connect(grid, &TDBGrid::ButtonClick, grid, [this, &g](int colIndex) {
         if (Busy)
             return;
@@ -344,16 +403,42 @@ void frmTavo::connectGrid(const InputGrid& g)
     });
     connect(grid, &TDBGrid::BeforeColUpdate, grid, [this, &g](int colIndex, const Variant&, int& cancel) {
         handle(g.proc.beforeColUpdate, [&] {
-            TDBColumn& column = (this->*g.grid)->column(colIndex);
+            TDBGrid& grid = *(this->*g.grid);
+            TDBColumn& column = grid.column(colIndex);
             const QString text = gBase().CvtStr(column.value());
-            if ((colIndex == kColWidth || colIndex == kColLength || colIndex == kColCount) &&
-                !isWholeNumberText(text)) {
-                cancel = 1;   // only whole numbers from 0 to 9999 are sizes and counts
-                return;
-            }
-            if (text.isEmpty())
+            if (isSizeColumn(colIndex)) {
+                const std::optional<int> n = wholeNumber(text);
+                if (!n) {
+                    cancel = 1;   // only whole numbers are sizes and counts
+                    return;
+                }
+                column.setValue(Variant(int32_t(std::min(*n, kMaxSize))));
+                if (*n > kMaxSize)
+                    answerBeyondRange(g, grid.row(), colIndex);
+            } else if (text.isEmpty()) {
                 column.setValue(Variant(int32_t(0)));
+            }
             setRowNo(g, kNumberCurrentRow);
+        });
+    });
+}
+
+// A size typed beyond the range is stored as the largest; once the cell's edit has ended, the
+// range message says so and the cell's editor opens again on it, the value selected, as the
+// kerf box keeps its value for another look.
+void frmTavo::answerBeyondRange(const InputGrid& g, int row, int colIndex)
+{
+    TDBGrid* grid = this->*g.grid;
+    QTimer::singleShot(0, grid, [this, &g, row, colIndex] {
+        handle(g.proc.beforeColUpdate, [&] {
+            ShowRangeMessage(0, kMaxSize, QString());
+            TDBGrid& grid = *(this->*g.grid);
+            if (row < 0 || row >= grid.rowCount())
+                return;
+            grid.setBookmark(grid.rowBookmark(row));
+            grid.setCol(colIndex);
+            grid.setFocus();
+            grid.startEdit();
         });
     });
 }

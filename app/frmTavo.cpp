@@ -25,6 +25,7 @@
 #include "platform/gui/ImText.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/TDBGrid.h"
+#include "platform/gui/WorkArea.h"
 #include "printing/frmSysPrintList.h"
 #include "results/HandOver.h"
 #include "results/LastUsedSheet.h"
@@ -235,8 +236,15 @@ void frmTavo::Form_Load()
         InitGridStyle(*this, *TDBBozai);
         InitGridStyle(*this, *TDBBuzai);
         SetTDBGridColumns();
+        // Both grids whole, but no larger than the screen it opens on (the part grid then shows
+        // fewer rows), centred once its size is known.
+        FormWindow* w = window();
+        placeInputPanel();   // the stock frame's height, which the design size needs
+        w->resize(designSize());
+        ShrinkToWorkArea(w, smallestSize());
         placeInputPanel();
-        gVBForm().FitScreenCenter(window());   // once the design size is known
+        gVBForm().FitScreenCenter(w);
+        FitWorkAreaWhenFramed(w, smallestSize());   // the title bar, known once the window shows
         SetControlsColor();
         CheckBozaiCount();
         CheckBuzaiCount();

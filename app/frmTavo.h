@@ -9,6 +9,7 @@
 #include "ui/FormHandler.h"
 
 #include <QPointer>
+#include <QSize>
 #include <cstdint>
 #include <memory>
 
@@ -61,6 +62,10 @@ public:
     QPointer<ImNumber> numKirisiroWidth;
     QPointer<ImText> txtKirisiroColor;
     PatternList* patternList() const { return list_.get(); }
+    // The size that shows both grids whole, at which the window opens where its screen has room;
+    // the smallest it is made to fit a smaller screen: the button row whole, 3 part rows.
+    QSize designSize() const;
+    QSize smallestSize() const;
 
     // --- state ---
     bool Busy = false;            // set only while the window prints itself
@@ -131,10 +136,11 @@ private:
     void checkCount(const InputGrid& g);
     void deleteRow(const InputGrid& g);
     void pickRowColor(const InputGrid& g, bool fromButton, int colIndex);
+    void answerBeyondRange(const InputGrid& g, int row, int colIndex);
     void connectGrid(const InputGrid& g);
     void txtKirisiroColor_KeyDown(int& keyCode, int& shift);
     void numKirisiroWidth_InvalidRange(bool& retry);
-    void placeInputPanel();   // the heights that hold 5 stock and 12 part rows
+    void placeInputPanel();   // the heights of the frames and grids in the window's height
     // The pattern tables' indexes that a killed or failed computation left dropped, built again
     // before the list or the detail window reads the tables. A failure is logged under this
     // step's own name, and the caller goes on (slower).

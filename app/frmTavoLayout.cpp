@@ -13,6 +13,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,11 +44,25 @@ constexpr int kRowGap = 6;        // between a grid and the buttons below it
 constexpr int kButtonRow = 25;
 constexpr int kFrameBottom = 8;
 constexpr int kFrameGap = 6;
+constexpr int kPanelBottom = 4 + 36;   // below the part frame: a gap and the button row's band
+constexpr int kFewestPartRows = 3;     // the part grid shows no fewer rows, however short the window
+constexpr int kDesignWidth = 1000, kDesignHeight = 600;
+constexpr int kDetailFromRight = 540;   // 詳　細 from the window's right edge
+constexpr int kButtonGap = 4;
+
+// The heights of the input panel besides its part grid.
+int panelHeightBesidesPartGrid(const QGroupBox& stockFrame)
+{
+    return stockFrame.y() + stockFrame.height() + kFrameGap + kFrameTitle + kRowGap + kButtonRow + kFrameBottom +
+           kPanelBottom;
+}
 
 }   // namespace
 
-// The vertical design of the input panel: each frame holds its grid's full rows (5 and 12) and
-// a row of buttons; the window is made tall enough for both.
+// The vertical design of the input panel: each frame holds its grid and a row of buttons. The
+// stock grid shows its 5 rows; the part grid its 12 where the window is tall enough, else as many
+// as fit above the button row, and scrolls through the others (a window fitted to a small
+// screen). Runs with every change of the window's size, after the places of Form_Resize.
 void frmTavo::placeInputPanel()
 {
     const int stockTop = fraBozai->y();
@@ -63,17 +79,32 @@ void frmTavo::placeInputPanel()
     setTop(lbutBozaiDelete, stockButtons);
 
     const int partTop = fraBozai->y() + fraBozai->height() + kFrameGap;
-    const int partGrid = gridHeight(*TDBBuzai, MaxPartRows);
+    const int room = loadedWindow()->height() - panelHeightBesidesPartGrid(*fraBozai);
+    const int rowHeight = std::max(1, int(std::lround(TDBBuzai->defaultRowHeight())));
+    const int partRows =
+        std::clamp((room - gridHeight(*TDBBuzai, 0)) / rowHeight, int(kFewestPartRows), int(MaxPartRows));
+    const int partGrid = gridHeight(*TDBBuzai, partRows);
     const int partButtons = kFrameTitle + partGrid + kRowGap;
     fraBuzai->setGeometry(fraBuzai->x(), partTop, fraBuzai->width(), partButtons + kButtonRow + kFrameBottom);
-    TDBBuzai->setGeometry(TDBBuzai->x(), partTop + kFrameTitle, TDBBuzai->width(), partGrid);
+    // A part grid that scrolls is wider by its scroll bar, into the frame's margin on the right
+    // and the rest on the left, so that its columns stay whole; else it lies as the stock grid.
+    const int bar = partRows < MaxPartRows ? TDBBuzai->verticalScrollBar()->sizeHint().width() : 0;
+    const int right = std::clamp(fraBuzai->geometry().right() - 2 - TDBBozai->geometry().right(), 0, bar);
+    TDBBuzai->setGeometry(TDBBozai->x() - (bar - right), partTop + kFrameTitle, TDBBozai->width() + bar, partGrid);
     setTop(butProhibition, partButtons);
     setTop(lbutBuzaiDelete, partButtons);
+}
 
-    FormWindow* w = loadedWindow();
-    const int needed = fraBuzai->y() + fraBuzai->height() + 4 + 36;
-    if (w->height() < needed)
-        w->resize(w->width(), needed);
+QSize frmTavo::designSize() const
+{
+    return QSize(kDesignWidth,
+                 std::max(kDesignHeight, panelHeightBesidesPartGrid(*fraBozai) + gridHeight(*TDBBuzai, MaxPartRows)));
+}
+
+QSize frmTavo::smallestSize() const
+{
+    return QSize(lbutLoad->x() + lbutLoad->width() + kButtonGap + kDetailFromRight,
+                 panelHeightBesidesPartGrid(*fraBozai) + gridHeight(*TDBBuzai, kFewestPartRows));
 }
 
 void frmTavo::Form_Resize()
@@ -98,9 +129,10 @@ void frmTavo::Form_Resize()
         for (QWidget* b :
              std::initializer_list<QWidget*>{lbutPriMst.data(), lbutSystem.data(), lbutSave.data(), lbutLoad.data()})
             setTop(b, H - 29);
-        setLeftTop(lbutDetail, W - 540, H - 29);
+        setLeftTop(lbutDetail, W - kDetailFromRight, H - 29);
         setLeftTop(lbutPrint, W - 444, H - 29);
         setLeftTop(lbutCompute, W - 196, H - 29);
         setLeftTop(lbutClose, W - 100, H - 29);
+        placeInputPanel();
     });
 }

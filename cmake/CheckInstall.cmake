@@ -1,7 +1,9 @@
-# The install check (run by CTest): an install into an empty prefix lays the program folder out
-# with working databases, the icons and a desktop entry that starts the installed executable; a
-# second install over that folder in use replaces the executable and keeps the databases, the
-# INI file and the registry file as they were. The prefix holds a blank, as home folders may.
+# The install check (run by CTest): after a build of the program's target alone (as scripts/run
+# builds it), an install into an empty prefix lays the program folder out with working
+# databases, the icons and a desktop entry, in English and Japanese, that starts the installed
+# executable; a second install over that folder in use replaces the executable and keeps the
+# databases, the INI file and the registry file as they were. The prefix holds a blank, as home
+# folders may.
 #
 #   cmake -DBUILD_DIR=<build> -DWORK=<scratch folder> -DSQLITE3=<sqlite3> -P cmake/CheckInstall.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -37,6 +39,14 @@ function(check_magic file magic)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
+# What the full build made besides the program's target is taken away first: the icons are
+# made again by the program's target, or the install cannot find them.
+file(REMOVE_RECURSE "${BUILD_DIR}/main/icons")
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${BUILD_DIR}" --target Panelo2
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "building the program's target failed (${rc}):\n${out}${err}")
+endif()
 install_into()
 set(elf 7f454c46)
 set(png 89504e470d0a1a0a)
@@ -60,8 +70,9 @@ endif()
 
 set(entry "${prefix}/share/applications/panelo2.desktop")
 if(EXISTS "${entry}")
-  file(STRINGS "${entry}" lines)
-  foreach(expected "[Desktop Entry]" "Type=Application" "Name=Panelo2" "Exec=\"${folder}/Panelo2\""
+  file(STRINGS "${entry}" lines ENCODING UTF-8)
+  foreach(expected "[Desktop Entry]" "Type=Application" "Name=Panelo2" "Name[ja]=Panelo2"
+                   "Comment[ja]=長方形の母材から部材をどう切り取るかを計算します" "Exec=\"${folder}/Panelo2\""
                    "TryExec=${folder}/Panelo2" "Icon=panelo2")
     if(NOT expected IN_LIST lines)
       fail("${entry} lacks the line ${expected}")

@@ -1,5 +1,7 @@
 #include "foundation/cBase.h"
 
+#include "platform/core/NumberChars.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <cfenv>
@@ -9,26 +11,6 @@
 namespace {
 
 bool isBlankChar(QChar c) { return c == QLatin1Char(' ') || c == QChar(0x3000); }
-
-// Full-width digits, signs, point and comma read as their half-width forms.
-QString narrowNumberChars(const QString& text)
-{
-    QString s = text;
-    for (QChar& c : s) {
-        const ushort u = c.unicode();
-        if (u >= 0xFF10 && u <= 0xFF19)
-            c = QChar(u - 0xFF10 + '0');
-        else if (u == 0xFF0B)
-            c = QLatin1Char('+');
-        else if (u == 0xFF0D || u == 0x2212)
-            c = QLatin1Char('-');
-        else if (u == 0xFF0E)
-            c = QLatin1Char('.');
-        else if (u == 0xFF0C)
-            c = QLatin1Char(',');
-    }
-    return s;
-}
 
 // Rounds to the nearest whole number, a half to the even neighbour.
 double roundHalfEven(double v)
@@ -107,7 +89,7 @@ bool ReadNumberText(const QString& text, double* value)
 {
     static const QRegularExpression re(
         QStringLiteral("^([+-]?)(?:(\\d[\\d,]*)(?:\\.(\\d*))?|\\.(\\d+))(?:[eEdD]([+-]?\\d+))?$"));
-    const QString s = TrimBlanks(narrowNumberChars(text));
+    const QString s = TrimBlanks(HalfWidthNumberText(text));
     const auto m = re.match(s);
     if (!m.hasMatch())
         return false;
@@ -131,7 +113,7 @@ bool ReadDateText(const QString& text, double* serial)
     static const QRegularExpression md(QStringLiteral("^(\\d{1,2})[/\\-](\\d{1,2})$"));
     static const QRegularExpression kanji(QStringLiteral("^(?:(\\d{1,4})年)?(\\d{1,2})月(\\d{1,2})日$"));
     static const QRegularExpression hms(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
-    QString s = TrimBlanks(narrowNumberChars(text));
+    QString s = TrimBlanks(HalfWidthNumberText(text));
     if (s.isEmpty())
         return false;
     QString datePart = s, timePart;

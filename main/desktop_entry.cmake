@@ -18,8 +18,11 @@ file(WRITE "${ENTRY}" "[Desktop Entry]
 Type=Application
 Version=1.0
 Name=Panelo2
+Name[ja]=Panelo2
 GenericName=Cutting layout planner
+GenericName[ja]=板取り計算
 Comment=Works out how rectangular parts are cut from stock sheets
+Comment[ja]=長方形の母材から部材をどう切り取るかを計算します
 Exec=\"${quoted}\"
 TryExec=${plain}
 Icon=${ICON}

@@ -6,10 +6,15 @@
 
 void ShowRangeMessage(const ImNumber& box)
 {
-    const QString format = !box.displayFormat().isEmpty() ? box.displayFormat() : box.format();
-    const QString min = FormatNumberText(box.minValue(), format);
-    const QString max = FormatNumberText(box.maxValue(), format);
-    const QString field = box.dataField().trimmed();
+    ShowRangeMessage(box.minValue(), box.maxValue(),
+                     !box.displayFormat().isEmpty() ? box.displayFormat() : box.format(), box.dataField());
+}
+
+void ShowRangeMessage(double minValue, double maxValue, const QString& format, const QString& dataField)
+{
+    const QString min = FormatNumberText(minValue, format);
+    const QString max = FormatNumberText(maxValue, format);
+    const QString field = dataField.trimmed();
     const QString text = !field.isEmpty() ? field + QStringLiteral("は[") + min + QStringLiteral("]～[") + max +
                                                 QStringLiteral("]の範囲で入力して下さい。")
                                           : QStringLiteral("[") + min + QStringLiteral("]～[") + max +

@@ -1,28 +1,10 @@
 #include "platform/gui/ImNumber.h"
 
+#include "platform/core/NumberChars.h"
 #include "platform/gui/Events.h"
 #include "platform/gui/NumberFormat.h"
 
 #include <QRegularExpressionValidator>
-
-namespace {
-// Full-width digits, signs and point read as their half-width forms.
-QString narrow(QString s)
-{
-    for (QChar& c : s) {
-        const ushort u = c.unicode();
-        if (u >= 0xFF10 && u <= 0xFF19)
-            c = QChar(u - 0xFF10 + '0');
-        else if (u == 0xFF0D || u == 0x2212)
-            c = QLatin1Char('-');
-        else if (u == 0xFF0E)
-            c = QLatin1Char('.');
-        else if (u == 0xFF0B)
-            c = QLatin1Char('+');
-    }
-    return s;
-}
-}   // namespace
 
 ImNumber::ImNumber(QWidget* parent) : ImEdit(QStringLiteral("imNumber"), parent)
 {
@@ -80,7 +62,7 @@ void ImNumber::focusInEvent(QFocusEvent* e)
 
 bool ImNumber::commit()
 {
-    QString typed = narrow(QLineEdit::text()).remove(QLatin1Char(',')).trimmed();
+    QString typed = HalfWidthNumberText(QLineEdit::text()).remove(QLatin1Char(',')).trimmed();
     double v = 0;
     if (!typed.isEmpty() && typed != QLatin1String("-") && typed != QLatin1String("+")) {
         bool ok = false;

@@ -181,7 +181,10 @@ public:
     void setAllowColSelect(bool on) { allowColSelect_ = on; }
     bool recordSelectors() const { return recordSelectors_; }
     void setRecordSelectors(bool on);
-    bool wrapCellPointer() const { return wrapCellPointer_; }   // Enter and Right wrap to the next row
+    // Enter and Right at a row's last column go on to the next row's first column a value can be
+    // typed into (Left there back to the previous row's last column): the read-only columns in
+    // front of it are passed over.
+    bool wrapCellPointer() const { return wrapCellPointer_; }
     void setWrapCellPointer(bool on) { wrapCellPointer_ = on; }
     bool alternatingRowStyle() const { return alternatingRowStyle_; }
     void setAlternatingRowStyle(bool on);
@@ -208,8 +211,10 @@ public:
     void moveLast();
     void moveNext();
     void movePrevious();
-    bool updateRow();                                         // writes the row buffer now (Update)
-    void deleteRow();                                         // deletes the current row (Delete)
+    bool editActive() const { return state() == EditingState; }   // EditActive: a cell editor is open
+    void startEdit();   // EditActive = True: the current cell's editor opens, its text selected
+    bool updateRow();   // writes the row buffer now (Update)
+    void deleteRow();   // deletes the current row (Delete)
     bool isDataChanged() const { return !buffer_.empty(); }   // DataChanged: the row buffer holds values
     std::vector<int> selectedBookmarks() const { return {selected_.begin(), selected_.end()}; }
     void clearSelectedBookmarks();
@@ -224,6 +229,10 @@ public:
 signals:
     void KeyDown(int& keyCode, int& shift);
     void KeyUp(int& keyCode, int& shift);
+    // A character typed on the current cell while it is not being edited (a key's, or the first
+    // of what an input method starts or commits), before the grid acts on it: a handler may move
+    // the current cell, where the character then goes, or set it to 0 to swallow it.
+    void KeyPress(int& keyAscii);
     void Click();
     void DblClick();
     void HeadClick(int colIndex);
@@ -245,6 +254,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -284,6 +294,8 @@ private:
     void syncView();   // the view's current row follows the recordset
     void moveRecordsetTo(int row);
     void navigate(int keyCode, int shift);
+    int firstEntryColumn() const;    // the first visible column that is not read-only, -1 none
+    bool typedOnCell(QChar typed);   // KeyPress; false when a handler swallowed it
     void sectionResized(Qt::Orientation o, int logical, int oldSize, int newSize);
     void finishResize(Qt::Orientation o, int logical, int newSize);
     void emitGuarded(const char* event, const std::function<void()>& emitter);
@@ -320,8 +332,6 @@ private:
     bool syncing_ = false;
     bool applyingLayout_ = false;
     int lastBookmark_ = -1, lastCol_ = -1;
-    QKeyEvent* editorKey_ = nullptr;
-    bool replaying_ = false;
     bool dragging_ = false;
     int dragSection_ = -1;
     Qt::Orientation dragOrientation_ = Qt::Horizontal;

@@ -7,7 +7,9 @@
 #include "platform/gui/TDBGrid.h"
 #include "platform/gui/TDBGridModel.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -70,6 +72,14 @@ void TDBGrid::toggleSelection(int r)
     refresh();
 }
 
+int TDBGrid::firstEntryColumn() const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (columns_[size_t(i)]->visible_ && !columns_[size_t(i)]->locked_)
+            return i;
+    return -1;
+}
+
 void TDBGrid::navigate(int code, int shift)
 {
     const QModelIndex cur = currentIndex();
@@ -93,12 +103,15 @@ void TDBGrid::navigate(int code, int shift)
     case vbKeyRight:
     case vbKeyReturn: {
         const int step = code == vbKeyLeft ? -1 : 1;
-        const int n = nextVisible(c, step);
+        // A wrapping row runs from its first column a value can be typed into to its last
+        // column: the read-only columns in front of it are passed over both ways.
+        const int first = wrapCellPointer_ ? firstEntryColumn() : -1;
+        const int n = step < 0 && first >= 0 && c <= first ? -1 : nextVisible(c, step);
         if (n >= 0) {
             c = n;
         } else if (wrapCellPointer_ && r + step >= 0 && r + step < model_->rows_) {
             r += step;
-            c = nextVisible(step > 0 ? -1 : columnCount(), step);
+            c = step > 0 && first >= 0 ? first : nextVisible(step > 0 ? -1 : columnCount(), step);
         }
         break;
     }
@@ -120,12 +133,17 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
     const int original = VbKeyCode(e);
     int code = original;
     int shift = VbShiftState(e);
-    if (code && e != editorKey_ && !replaying_) {
+    // A key the cell editor passed on was reported when the editor received it.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool fromEditor = focus && focus != this && isAncestorOf(focus);
+    if (code && !fromEditor) {
         emitGuarded("KeyDown", [&] { emit KeyDown(code, shift); });
         if (code == 0)
             return;
     }
-    editorKey_ = nullptr;
+    if (code == original && !fromEditor && state() != EditingState && !e->text().isEmpty() && e->text()[0].isPrint() &&
+        !typedOnCell(e->text()[0]))
+        return;
     const QModelIndex cur = currentIndex();
     switch (code) {
     case vbKeyReturn:
@@ -166,6 +184,25 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+bool TDBGrid::typedOnCell(QChar typed)
+{
+    int ascii = typed.unicode();
+    emitGuarded("KeyPress", [&] { emit KeyPress(ascii); });
+    return ascii != 0;
+}
+
+// An input method's text for a cell that is not being edited: its first character is typed on
+// the cell, then the view opens the cell's editor for it.
+void TDBGrid::inputMethodEvent(QInputMethodEvent* e)
+{
+    const QString text = !e->commitString().isEmpty() ? e->commitString() : e->preeditString();
+    if (state() != EditingState && !text.isEmpty() && !typedOnCell(text[0])) {
+        e->accept();
+        return;
+    }
+    QTableView::inputMethodEvent(e);
 }
 
 void TDBGrid::keyReleaseEvent(QKeyEvent* e)
@@ -213,10 +250,8 @@ bool TDBGrid::eventFilter(QObject* watched, QEvent* e)
         return QTableView::eventFilter(watched, e);   // the delegate drops the edit
     const bool moves = code != original || code == vbKeyReturn || code == vbKeyTab || code == vbKeyUp ||
                        code == vbKeyDown || code == vbKeyPageUp || code == vbKeyPageDown;
-    if (!moves) {
-        editorKey_ = k;   // if the editor passes it on, the grid does not report it twice
-        return false;
-    }
+    if (!moves)
+        return false;   // the editor's; if it passes the key on, the grid does not report it twice
     QPointer<TDBGrid> self(this);
     commitData(editor);
     if (!self)
@@ -240,6 +275,12 @@ bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
         editor->installEventFilter(this);
     }
     return true;
+}
+
+void TDBGrid::startEdit()
+{
+    if (state() != EditingState && currentIndex().isValid())
+        edit(currentIndex());
 }
 
 void TDBGrid::mousePressEvent(QMouseEvent* e)

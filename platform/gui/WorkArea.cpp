@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -54,8 +55,37 @@ void MoveWithinWorkArea(QWidget* window, const QPoint& wanted)
     window->move(WithinArea(wanted, OuterSize(window), WorkArea(window)));
 }
 
-void ShrinkToWorkArea(QWidget* window)
+void ShrinkToWorkArea(QWidget* window, const QSize& smallest)
 {
     const QSize room = WorkArea(window).size().shrunkBy(FrameMargins(window));
-    window->resize(window->size().boundedTo(room));
+    window->resize(window->size().boundedTo(room).expandedTo(smallest.boundedTo(window->size())));
+}
+
+namespace {
+// Watches the window's first exposure.
+class FitWhenExposed : public QObject {
+public:
+    FitWhenExposed(QWidget* window, const QSize& smallest) : QObject(window), window_(window), smallest_(smallest) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && window_->windowHandle() && window_->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            ShrinkToWorkArea(window_, smallest_);
+            MoveWithinWorkArea(window_, window_->frameGeometry().topLeft());
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QWidget* window_;
+    QSize smallest_;
+};
+}   // namespace
+
+void FitWorkAreaWhenFramed(QWidget* window, const QSize& smallest)
+{
+    window->winId();   // its window-system window, watched for the exposure
+    if (QWindow* handle = window->windowHandle())
+        handle->installEventFilter(new FitWhenExposed(window, smallest));
 }

@@ -23,5 +23,9 @@ QSize OuterSize(const QWidget* window);
 QPoint WithinArea(const QPoint& wanted, const QSize& frame, const QRect& area);
 // Moves the window's frame to `wanted`, kept within its work area.
 void MoveWithinWorkArea(QWidget* window, const QPoint& wanted);
-// Makes the window smaller where its frame would not fit its work area.
-void ShrinkToWorkArea(QWidget* window);
+// Makes the window smaller where its frame would not fit its work area, never below `smallest`.
+void ShrinkToWorkArea(QWidget* window, const QSize& smallest = QSize());
+// Once the window system has framed the window (when it first shows it: only then is the frame
+// of the program's first framed window known), a frame beyond the work area is made smaller
+// (never below `smallest`) and moved within it.
+void FitWorkAreaWhenFramed(QWidget* window, const QSize& smallest = QSize());

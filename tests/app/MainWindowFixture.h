@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QTest>
 #include <optional>
@@ -84,7 +85,8 @@ protected:
     std::optional<ScopedRegistry> registry_;
 };
 
-// The program started in its folder, its main window at its default size and active.
+// The program started in its folder, its main window shown at its design size (the offscreen
+// screen, 800×600, is smaller than that; see openAtDesignSize) and active.
 class MainWindowTest : public ProgramTest {
 protected:
     void SetUp() override
@@ -94,8 +96,12 @@ protected:
         ASSERT_EQ(StartResult::Runs, Main());
         w = gTavo().loadedWindow();
         ASSERT_TRUE(w);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));   // fitted to the screen once framed
+        if (openAtDesignSize)
+            w->resize(gTavo().designSize());
         QApplication::setActiveWindow(w);
     }
+    bool openAtDesignSize = true;   // false: as the window opens on the test's screen
     // The working database before the program starts (rows of 母材 and 部材, settings).
     virtual void prepare() {}
     void sql(const QString& statements) { ExecOnFile(fx_.workingPath(), statements); }
@@ -109,18 +115,36 @@ protected:
         const QRect r = g->visualRect(g->model()->index(row, col));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center() - QPoint(4, 0));
     }
-    // Types into whatever has the focus.
+    // Types into whatever has the focus; a character beyond ASCII (a full-width digit) comes as
+    // the window system gives it, its key named by the character.
     static void type(const QString& text)
     {
-        for (QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        for (QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(c.toUpper().unicode()),
+                                    QString(c), Qt::NoModifier);
+        }
+    }
+    // Types the text through an input method: its composition grows character by character
+    // where the focus is, then the whole text is committed.
+    static void typeThroughInputMethod(const QString& text)
+    {
+        for (qsizetype n = 1; n <= text.size(); ++n) {
+            QInputMethodEvent composing(text.left(n), {});
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &composing);
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
     }
     static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), k, m);
     }
     // Enters rows into a grid from its add-new row: each cell's text and Enter; Enter past the
-    // colour cell and the last column moves on to the next row.
+    // colour cell and the last column moves on to the next row's 幅.
     static void enterRows(TDBGrid* g, const std::vector<std::vector<QString>>& rows)
     {
         clickCell(g, g->rowCount(), 1);
@@ -130,8 +154,7 @@ protected:
                 key(Qt::Key_Return);
             }
             key(Qt::Key_Return);   // 色
-            key(Qt::Key_Return);   // the last column: on to the next row's number
-            key(Qt::Key_Return);   // to 幅
+            key(Qt::Key_Return);   // the last column: on to the next row's 幅
         }
     }
 

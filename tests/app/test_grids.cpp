@@ -4,6 +4,9 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/ScriptedMsgBox.h"
 
+#include <QClipboard>
+#include <QLineEdit>
+
 namespace {
 
 class GridsTest : public MainWindowTest {
@@ -48,25 +51,90 @@ TEST_F(GridsTest, ANewRowIsNumberedGetsZerosAndTheColourOfItsSwatch)
     EXPECT_FALSE(stored(QStringLiteral("母材"), QStringLiteral("幅"), 1).isNull());
 }
 
-// A size or count takes up to four digits; every other key (a fifth digit, a sign, a point, a
-// letter) is refused where it is typed, with a beep, so the cell never holds another number
-// than the one it shows.
-TEST_F(GridsTest, ATypedSizeOrCountIsAWholeNumberUpTo9999AndEveryOtherKeyBeeps)
+// A stock row and a part row, 400 wide, for the typing table.
+class TypedSizesTest : public GridsTest {
+protected:
+    void prepare() override
+    {
+        sql(QStringLiteral("INSERT INTO 母材 (母材番号,幅,長さ,数,色値) VALUES (1,400,1800,2,128);"
+                           "INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES (1,400,450,4,255,0);"));
+    }
+};
+
+// What a size cell stores of what is typed over 400, in both grids. Digits are the number they
+// write: full-width ones (typed, or committed by an input method as it commits them), leading
+// zeros, and a pasted value with the blanks or line end a spreadsheet's copy gives it; a digit
+// typed on the read-only number cell starts 幅 with it. Any other key (a sign, a point, a
+// letter) is refused where it is typed, with a beep, and so is a paste or an input method's
+// commit that is no number: the old value stays. A number beyond 9999 is stored as 9999 with
+// the range message, and the cell's editor opens on it again, 9999 selected.
+TEST_F(TypedSizesTest, EveryNumberTypedIsTheNumberStoredAndEveryOtherInputIsRefusedVisibly)
 {
+    enum How { Keys, InputMethod, Paste };
     const struct {
-        const char* typed;
+        How how;
+        int col;   // where the cursor stands: 1 幅, 0 the number cell
+        QString typed;
         int stored;
         int beeps;
-    } cases[] = {{"10000", 1000, 1}, {"-500", 500, 1}, {"-7.5", 75, 2}, {"0042", 42, 0}, {"1e3", 13, 1}};
-    TDBGrid* g = tavo().TDBBuzai;
-    int n = 0;
-    for (const auto& c : cases) {
-        clickCell(g, g->rowCount(), 1);
-        BeepCount refused;
-        type(QString::fromLatin1(c.typed));
-        EXPECT_EQ(c.beeps, refused.beeps) << c.typed;
-        key(Qt::Key_Return);
-        EXPECT_EQ(c.stored, stored(QStringLiteral("部材"), QStringLiteral("幅"), ++n).intValue()) << c.typed;
+    } cases[] = {
+        {Keys, 1, QStringLiteral("-500"), 500, 1},
+        {Keys, 1, QStringLiteral("-7.5"), 75, 2},
+        {Keys, 1, QStringLiteral("1e3"), 13, 1},
+        {Keys, 1, QStringLiteral(" "), 400, 1},
+        {Keys, 1, QStringLiteral("0042"), 42, 0},
+        {Keys, 1, QStringLiteral("01820"), 1820, 0},
+        {Keys, 1, QStringLiteral("0000600"), 600, 0},
+        {Keys, 1, QStringLiteral("９１０"), 910, 0},
+        {Keys, 1, QStringLiteral("12345"), 9999, 0},
+        {Keys, 0, QStringLiteral("450"), 450, 0},
+        {Keys, 0, QStringLiteral("ａ"), 400, 1},
+        {InputMethod, 1, QStringLiteral("４５０"), 450, 0},
+        {InputMethod, 1, QStringLiteral("０１８２０"), 1820, 0},
+        {InputMethod, 1, QStringLiteral("よん"), 400, 1},
+        {InputMethod, 0, QStringLiteral("６００"), 600, 0},
+        {Paste, 1, QStringLiteral("910\n"), 910, 0},
+        {Paste, 1, QStringLiteral(" 1820"), 1820, 0},
+        {Paste, 1, QStringLiteral("\t１２００\r\n"), 1200, 0},
+        {Paste, 1, QStringLiteral("9 10"), 400, 1},
+    };
+    for (auto [grid, table] : {std::pair{tavo().TDBBozai.data(), QStringLiteral("母材")},
+                               std::pair{tavo().TDBBuzai.data(), QStringLiteral("部材")}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(table.toStdString() + " " + std::to_string(c.how) + " " + c.typed.toStdString());
+            clickCell(grid, 0, 1);
+            type(QStringLiteral("400"));
+            key(Qt::Key_Return);
+            ASSERT_EQ(400, stored(table, QStringLiteral("幅"), 1).intValue());
+            clickCell(grid, 0, c.col);
+            const bool beyondRange = c.stored == 9999;
+            ScriptedMsgBox boxes;
+            if (beyondRange)
+                boxes.expect(QStringLiteral("入力範囲エラー"), vbOK,
+                             QStringLiteral("[0]～[9999]の範囲で値を入力して下さい。"));
+            BeepCount refused;
+            if (c.how == Keys) {
+                type(c.typed);
+            } else if (c.how == InputMethod) {
+                typeThroughInputMethod(c.typed);
+            } else {
+                QGuiApplication::clipboard()->setText(c.typed);
+                key(Qt::Key_F2);   // the cell's editor, its text selected
+                key(Qt::Key_V, Qt::ControlModifier);
+            }
+            EXPECT_EQ(c.beeps, refused.beeps);
+            key(Qt::Key_Return);
+            QCoreApplication::processEvents();   // the range message follows the edit
+            EXPECT_EQ(c.stored, stored(table, QStringLiteral("幅"), 1).intValue());
+            if (beyondRange) {
+                ASSERT_TRUE(grid->editActive());
+                EXPECT_EQ(1, grid->col());
+                auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                ASSERT_TRUE(editor);
+                EXPECT_EQ(QStringLiteral("9999"), editor->selectedText());
+                key(Qt::Key_Escape);
+            }
+        }
     }
 }
 

@@ -106,58 +106,56 @@ TEST_F(GridTabTest, EnterPressesTheFocusedCommandButton)
     EXPECT_EQ(0, lookup(QStringLiteral("部材"), QStringLiteral("回転"), QStringLiteral("部材番号=1")).intValue());
 }
 
-// After Enter wraps to a new row the cursor stands on the locked number cell. A user who types
-// the width there at once (refused with a beep), then Enter and the row, gets every row typed:
-// no key on that cell finds another row by its number and has the row overwritten.
-TEST_F(KeyboardTest, KeysOnTheLockedNumberCellNeitherMoveNorWrite)
+// Rows typed one after another are stored as typed: Enter after a row's last column goes on to
+// the next row's 幅, Shift+Enter walks back the same way, and a digit typed on the read-only
+// number cell (where Home or a click leaves the cursor) starts 幅 with it.
+TEST_F(KeyboardTest, RowsTypedOneAfterAnotherAreStoredAsTyped)
 {
     ScriptedMsgBox none;
-    struct Case {
+    const struct {
         TDBGrid* grid;
         const char* table;
-        const char* stray;   // what the user types on the number cell of rows 2 to 4
-        std::vector<std::vector<QString>> rows;
-        const char* stored;
-    };
-    const std::vector<std::vector<QString>> sheets = {
-        {"910", "1820", "10"}, {"600", "1200", "5"}, {"1220", "2440", "3"}, {"450", "900", "2"}};
-    const std::vector<std::vector<QString>> parts = {
-        {"300", "450", "4"}, {"200", "600", "3"}, {"150", "300", "6"}, {"400", "400", "2"}};
-    const Case cases[] = {
-        {tavo().TDBBozai, "母材", "", sheets, "1:910x1820x10 2:600x1200x5 3:1220x2440x3 4:450x900x2"},
-        {tavo().TDBBuzai, "部材", "1a", parts, "1:300x450x4 2:200x600x3 3:150x300x6 4:400x400x2"},
-    };
-    for (const Case& c : cases) {
+        bool fromNumberCell;   // each row typed from its number cell, else from where Enter left it
+    } cases[] = {{tavo().TDBBozai, "母材", false}, {tavo().TDBBuzai, "部材", true}};
+    const std::vector<std::vector<QString>> rows = {
+        {QStringLiteral("９１０"), QStringLiteral("01820"), QStringLiteral("10")},
+        {QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("5")},
+        {QStringLiteral("0000450"), QStringLiteral("900"), QStringLiteral("2")}};
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         TDBGrid* g = c.grid;
         clickCell(g, 0, 0);   // the add-new row's number
+        if (!c.fromNumberCell)
+            key(Qt::Key_Return);   // on to 幅
         BeepCount refused;
-        int expectedBeeps = 0;
-        for (size_t i = 0; i < c.rows.size(); ++i) {
-            if (i > 0) {
-                const QString stray = QString::fromUtf8(c.stray) + c.rows[i][0];
-                type(stray);
-                expectedBeeps += int(stray.size());
-                EXPECT_TRUE(g->isAddNewRow()) << "row " << i + 1;
-                EXPECT_EQ(0, g->currentIndex().column());
-                EXPECT_EQ(int(i), g->rowCount());
+        for (const auto& row : rows) {
+            if (c.fromNumberCell) {
+                key(Qt::Key_Home);
+                ASSERT_EQ(0, g->col());
             }
-            key(Qt::Key_Return);   // to 幅
-            for (const QString& text : c.rows[i]) {
+            for (const QString& text : row) {
                 type(text);
                 key(Qt::Key_Return);
             }
             key(Qt::Key_Return);   // 色
-            key(Qt::Key_Return);   // the last column: on to the next row's number
+            key(Qt::Key_Return);   // the last column: on to the next row's 幅
+            EXPECT_TRUE(g->isAddNewRow());
+            EXPECT_EQ(1, g->col());
         }
-        EXPECT_EQ(expectedBeeps, refused.beeps);
+        EXPECT_EQ(0, refused.beeps);
         const QString no = QString::fromUtf8(c.table) + QStringLiteral("番号");
         const QString ordered = QStringLiteral("(SELECT * FROM %1 ORDER BY %2)").arg(QString::fromUtf8(c.table), no);
-        EXPECT_EQ(std::string(c.stored),
+        EXPECT_EQ("1:910x1820x10 2:600x1200x5 3:450x900x2",
                   lookup(ordered, QStringLiteral("group_concat(%1||':'||幅||'x'||長さ||'x'||数, ' ')").arg(no))
                       .stringValue()
                       .toStdString());
+
+        key(Qt::Key_Return, Qt::ShiftModifier);   // back to the last row's last column
+        EXPECT_EQ(2, g->row());
+        EXPECT_EQ(6, g->col());
+        key(Qt::Key_Return);
         EXPECT_TRUE(g->isAddNewRow());
+        EXPECT_EQ(1, g->col());
     }
 }
 
@@ -218,7 +216,7 @@ TEST_F(KeyboardTest, AJobIsEnteredComputedOpenedSavedAndClosedWithTheKeyboardAlo
         type(QString::fromLatin1(cell));
         key(Qt::Key_Return);
     }
-    keys({Qt::Key_Return, Qt::Key_Return, Qt::Key_Return});   // 回転, the next row's number, its 幅
+    keys({Qt::Key_Return, Qt::Key_Return});   // 回転, the next row's 幅
     for (const char* cell : {"200", "600", "3"}) {
         type(QString::fromLatin1(cell));
         key(Qt::Key_Return);

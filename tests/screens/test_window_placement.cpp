@@ -1,8 +1,9 @@
 // Every window of the program on the screen the tests run on: a window that fits the work area
-// opens wholly within it, with every button there; one larger than the work area (the main
-// window, whose size is fixed) stands at its top-left corner, so that its title bar is on the
-// screen. CTest runs these tests on the offscreen default screen (800×600) and again on screens
-// of 1024×768, 1366×768 and 1920×1080 at scale 1 and 1920×1080 at scale 1.5 (tests/CMakeLists.txt);
+// opens wholly within it, with every button there; the main window makes itself fit down to its
+// smallest size, and on a screen smaller still stands at the work area's top-left corner, so
+// that its title bar is on the screen. CTest runs these tests on the offscreen default screen
+// (800×600) and again on screens of 1024×768, 1366×768 and 1920×1080 at scale 1, 1366×768 at
+// 1.25 and 1.5 (where the part grid scrolls) and 1920×1080 at 1.5 and 2 (tests/CMakeLists.txt);
 // each window is saved as it stands on the screen, over the main window, under
 // screenshots/screens/<screen>/.
 #include "app/frmTavo.h"
@@ -15,8 +16,10 @@
 #include "ui/frmProgress.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -50,6 +53,7 @@ void SaveOnScreen(QWidget* window, QWidget* mainWindow, const QString& name)
 
 class WindowPlacementTest : public MainWindowTest {
 protected:
+    WindowPlacementTest() { openAtDesignSize = false; }
     void prepare() override
     {
         sql(QStringLiteral("INSERT INTO 母材 (母材番号,幅,長さ,数,色値) VALUES (1,900,1800,0,8421504);"
@@ -57,7 +61,8 @@ protected:
     }
 
     // The window lies within the work area with every button it shows, or, larger than the
-    // work area, starts at the area's edge; mayOverflow for the one window of fixed size.
+    // work area, starts at the area's edge; mayOverflow for a window that cannot be made as
+    // small as the work area.
     void expectOnScreen(QWidget* window, const QString& name, bool mayOverflow = false)
     {
         SCOPED_TRACE(name.toStdString() + " on " + ScreenName().toStdString());
@@ -105,7 +110,18 @@ protected:
 TEST_F(WindowPlacementTest, EveryWindowOpensWithinTheWorkArea)
 {
     ScriptedMsgBox boxes;
-    expectOnScreen(w, QStringLiteral("frmTavo"), true);
+    const QSize smallest = tavo().smallestSize().grownBy(FrameMargins(w));
+    expectOnScreen(w, QStringLiteral("frmTavo"), !(smallest.boundedTo(WorkArea(w).size()) == smallest));
+    // The input grids show every column whole, beside the scroll bar of a grid that shows fewer
+    // rows than it may hold.
+    for (auto [g, limit] : {std::pair{tavo().TDBBozai.data(), 5}, std::pair{tavo().TDBBuzai.data(), 12}}) {
+        const int last = g->columnCount() - 1;
+        const bool scrolls = g->viewport()->height() < limit * int(g->defaultRowHeight());
+        const int bar = scrolls ? g->verticalScrollBar()->sizeHint().width() : 0;
+        EXPECT_LE(g->columnViewportPosition(last) + g->columnWidth(last) + bar,
+                  g->contentsRect().width() - g->verticalHeader()->width())
+            << g->objectName().toStdString() << (scrolls ? " scrolls" : "");
+    }
 
     click(tavo().lbutCompute);
     ASSERT_TRUE(tavo().lbutDetail->isEnabled());
