@@ -46,7 +46,8 @@ QString refusalText(int code);
 // until the program has left the file alone.
 bool mayWriteInto(const QString& path);
 // Every check that reads stops (a lock the program needs may be one of theirs), as above.
-void giveWayEverywhere();
+// Whether a check still holds a file (it lets it go as soon as its thread runs).
+bool giveWayEverywhere();
 // Checks the files again, reading each whole whatever its last verdict (a statement met damage).
 void checkAgain(const QStringList& paths);
 // Prepares one statement; `tail` receives where the next statement of `sql` begins.

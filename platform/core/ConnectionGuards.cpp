@@ -12,6 +12,9 @@ using namespace dbcore;
 namespace {
 
 constexpr int kBusyMilliseconds = 2000;   // a commit waits this long for a lock
+// ... and this long for the lock of a check, which lets it go as soon as its thread, at the lowest
+// priority, gets the processor and the disk again.
+constexpr int kCheckLetGoMilliseconds = 60000;
 
 // The file the last write was refused for.
 struct Refusal {
@@ -86,8 +89,8 @@ int refuseCommit(void* handle)
 // busy timeout would.
 int busy(void*, int calls)
 {
-    giveWayEverywhere();
-    if (calls >= kBusyMilliseconds)
+    const bool checkHolds = giveWayEverywhere();
+    if (calls >= (checkHolds ? kCheckLetGoMilliseconds : kBusyMilliseconds))
         return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 1;

@@ -25,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr std::chrono::milliseconds kQuietTime{2000};
+constexpr std::chrono::milliseconds kLockedRetry{100};   // after the file was found locked
 
 // What identifies the state of a database file: SQLite's file change counter (bytes 24-27 of its
 // header, counted up by every transaction that changes the file), its size and its time of last
@@ -44,10 +45,12 @@ struct FileCheck {
     State state = State::Unchecked;
     QString problem;
     bool running = false;          // its thread runs (a check, or the wait before the next try)
-    bool again = false;            // checked again, reading the whole file, when the check under way ends
+    bool again = false;            // damage met: read whole at once, or again when the check under way ends
     bool whole = false;            // this check reads the file whatever its last verdict
+    bool holding = false;          // the check has (or is about to have) the file open and read-locked
     sqlite3* reading = nullptr;    // the check's connection while it holds the file
     Clock::time_point lastWrite;   // the program's last statement writing into the file
+    Clock::time_point retryAt;     // not before: the file was locked a moment ago
     std::thread thread;
 };
 
@@ -214,10 +217,10 @@ struct HeldFile {
     sqlite3_stmt* st = nullptr;
 };
 
-// One try of a file's check: the verdict, or nothing when the check must try again later (it
-// gave way to a write, or the file is locked) or cannot tell (the file cannot be opened). Called
-// and returning with the lock held; `sound` receives the state a clean verdict holds for.
-enum class Outcome { Sound, Damaged, TryAgain, Unknown };
+// One try of a file's check: the verdict, or none: it gave way to a write (or the checks stop), the
+// file was locked, or it cannot tell (the file cannot be opened). Called and returning with the
+// lock held; `sound` receives the state a clean verdict holds for.
+enum class Outcome { Sound, Damaged, GaveWay, Locked, Unknown };
 
 Outcome checkOnce(FileCheck& f, std::unique_lock<std::mutex>& lock, std::optional<FileState>& sound)
 {
@@ -237,7 +240,7 @@ Outcome checkOnce(FileCheck& f, std::unique_lock<std::mutex>& lock, std::optiona
         state = stateOf(file->h, path);
         lock.lock();
         if (c.stopping)
-            return Outcome::TryAgain;
+            return Outcome::GaveWay;
         if (!whole && state) {
             const auto kept = c.clean.find(f.key);
             if (kept != c.clean.end() && kept->second == *state) {
@@ -257,9 +260,10 @@ Outcome checkOnce(FileCheck& f, std::unique_lock<std::mutex>& lock, std::optiona
         if (IsDamageError(e.number())) {
             outcome = Outcome::Damaged;
             problem = e.description();
-        } else if (code == SQLITE_INTERRUPT || code == SQLITE_BUSY || code == SQLITE_LOCKED ||
-                   code == SQLITE_READONLY) {
-            outcome = Outcome::TryAgain;
+        } else if (code == SQLITE_INTERRUPT) {
+            outcome = Outcome::GaveWay;
+        } else if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_READONLY) {
+            outcome = Outcome::Locked;   // also a journal left to roll back, which only a writer may
         }
     }
     if (!lock.owns_lock())
@@ -283,31 +287,35 @@ void yieldToTheProgram()
 }
 
 // The thread of a file's check: tries, each time once the program has left the file alone for the
-// quiet time, until there is a verdict, the file cannot be read, or the checks stop. The listener
-// hears of a damaged file once.
+// quiet time (at once when a statement met damage), until there is a verdict, the file cannot be
+// read, or the checks stop. The listener hears of a damaged file once.
 void runCheck(FileCheck& f)
 {
     yieldToTheProgram();
     Checks& c = checks();
     std::unique_lock lock(c.mutex);
     for (;;) {
-        while (!c.stopping && Clock::now() < f.lastWrite + c.quiet)
-            c.changed.wait_until(lock, f.lastWrite + c.quiet);
+        for (;;) {
+            const auto readAt = f.again ? f.retryAt : std::max(f.lastWrite + c.quiet, f.retryAt);
+            if (c.stopping || Clock::now() >= readAt)
+                break;
+            c.changed.wait_until(lock, readAt);
+        }
         if (c.stopping)
             break;
         f.again = false;
         std::optional<FileState> sound;
+        f.holding = true;
         const Outcome outcome = checkOnce(f, lock, sound);
+        f.holding = false;
         if (c.stopping)
             break;
-        if (outcome == Outcome::TryAgain) {
-            f.lastWrite = std::max(f.lastWrite, Clock::now());   // a lock held: not before the quiet time
+        if (outcome == Outcome::Locked)
+            f.retryAt = Clock::now() + kLockedRetry;
+        if (outcome == Outcome::GaveWay || outcome == Outcome::Locked)
             continue;
-        }
-        if (f.again && outcome != Outcome::Damaged) {
-            f.whole = true;   // a statement met damage while this check read
-            continue;
-        }
+        if (f.again && outcome != Outcome::Damaged)
+            continue;   // a statement met damage while this check read: read again, whole
         f.state = outcome == Outcome::Sound     ? State::Sound
                   : outcome == Outcome::Damaged ? State::Damaged
                                                 : State::Unchecked;
@@ -355,11 +363,11 @@ void startChecks(const QStringList& paths, bool whole)
         FileCheck& f = c.files[key];
         if (f.state == State::Damaged)
             continue;
-        if (whole)
-            f.lastWrite = {};   // damage met: read at once
         if (f.running) {
-            f.again = f.again || whole;
-            c.changed.notify_all();
+            if (whole) {
+                f.again = f.whole = true;
+                c.changed.notify_all();
+            }
             continue;
         }
         if (f.thread.joinable())
@@ -368,8 +376,7 @@ void startChecks(const QStringList& paths, bool whole)
         f.key = key;
         f.state = State::Checking;
         f.running = true;
-        f.again = false;
-        f.whole = whole;
+        f.again = f.whole = whole;
         f.thread = std::thread([&f] { runCheck(f); });
     }
 }
@@ -401,13 +408,17 @@ bool mayWriteInto(const QString& path)
     return true;
 }
 
-void giveWayEverywhere()
+bool giveWayEverywhere()
 {
     Checks& c = checks();
     std::lock_guard lock(c.mutex);
-    for (auto& [key, f] : c.files)
+    bool holding = false;
+    for (auto& [key, f] : c.files) {
         if (f.reading)
             stopReading(f);
+        holding = holding || f.holding;
+    }
+    return holding;
 }
 
 void checkAgain(const QStringList& paths) { startChecks(paths, true); }

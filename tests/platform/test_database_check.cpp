@@ -156,8 +156,9 @@ TEST_F(DatabaseCheckTest, AVerdictKeptForAFileInTheSameStateIsReusedAndAChangedF
 }
 
 // Damage that left the file's state as it was (a disk that lost a write) is not looked for at the
-// start, but a statement that meets it has the file read whole, whatever verdict was kept.
-TEST_F(DatabaseCheckTest, DamageMetInAFileKeptCleanHasItReadWhole)
+// start, but a statement that meets it has the file read whole at once, whatever verdict was kept
+// and however long its check would wait for the program to leave the file alone.
+TEST_F(DatabaseCheckTest, DamageMetHasTheFileReadWholeAtOnce)
 {
     const QString record = fx.path(QStringLiteral("Panelo2.dbcheck"));
     FillWithPieceRows(fx.workingPath(), 40000);
@@ -170,12 +171,20 @@ TEST_F(DatabaseCheckTest, DamageMetInAFileKeptCleanHasItReadWhole)
     setModified(fx.workingPath(), modified);
 
     KeepDatabaseVerdictsIn(record);
+    SetDatabaseCheckQuietTime(std::chrono::hours(1));
     auto work = Database::open(fx.workingPath());
     CheckDatabaseFiles({fx.workingPath()});
     WaitForDatabaseChecks();
     EXPECT_FALSE(DatabaseFileDamaged(fx.workingPath()));   // as kept
-    EXPECT_THROW(work->openRecordset(QStringLiteral("SELECT SUM(開始横) FROM パターン部材")), DbError);
-    WaitForDatabaseChecks();
+    HeldChecks held;
+    const QString readDamage = QStringLiteral("SELECT SUM(開始横) FROM パターン部材");
+    EXPECT_THROW(work->openRecordset(readDamage), DbError);
+    ASSERT_TRUE(WaitFor([&] { return held.holds == 1; }));
+    // A write: the check gives way, to wait an hour for the file to be left alone.
+    work->execute(QStringLiteral("INSERT INTO 設定 (ライン,ライン幅) VALUES (1,2)"));
+    held.letGo = true;
+    EXPECT_THROW(work->openRecordset(readDamage), DbError);
+    EXPECT_TRUE(ReturnsWithinBound([] { WaitForDatabaseChecks(); }));
     EXPECT_TRUE(DatabaseFileDamaged(fx.workingPath()));
     EXPECT_THROW(work->execute(QStringLiteral("DELETE FROM パターン")), DbError);
 }
