@@ -22,7 +22,7 @@
 //
 //   panelo2-waits [--page-size N] [--pragma P]... [--runs K] [--keep DIR] [--paint-gaps] SCENARIO.json
 //   panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... [SCENARIO.json]
-//   panelo2-waits --after-start DIR [--then recall|compute-save|type-row] [--after-checks]
+//   panelo2-waits --after-start DIR [--then recall|compute-save|type-row|none] [--after-checks]
 //
 // --pragma P ("cache_size=-65536") runs as PRAGMA main.P and PRAGMA <save>.P. --keep DIR makes the
 // last run's folder at DIR (missing or empty) and leaves it there. --prepare DIR times nothing: it
@@ -34,10 +34,10 @@
 // recall (the default): the pattern indexes present after the start, the first save recalled and
 // 詳　細 on the first row of its list; compute-save: 計　算 of the input in the working file, then
 // 保　存 of its result under a new name; type-row: a row typed into the stock grid (601, 1820, 1,
-// each cell with Enter), each Enter until its cell's value is in 母材 (row_s the longest). The
-// quit follows (quit_s, the checks stopped as the program stops them). Qt's platform is whatever it is given (offscreen
-// with neither QT_QPA_PLATFORM nor DISPLAY). Exit codes: 0 done, 1 a failure (a step failed, a message box nobody
-// expected, an error logged, or tables that differ between runs or after the recall).
+// each cell with Enter), each Enter until its cell's value is in 母材 (row_s the longest); none:
+// nothing. The quit follows (quit_s, the checks stopped as the program stops them). Qt's platform is whatever it is
+// given (offscreen with neither QT_QPA_PLATFORM nor DISPLAY). Exit codes: 0 done, 1 a failure (a step failed, a message
+// box nobody expected, an error logged, or tables that differ between runs or after the recall).
 #include "app/Startup.h"
 #include "app/frmTavo.h"
 #include "bench/BenchDatabases.h"
@@ -74,9 +74,9 @@ struct Options {
     int pageSize = 0;   // 0: the schema's own
     QStringList pragmas;
     int runs = 1;
-    QString keep;         // the last run's folder
-    QString prepare;      // the folder to prepare (no timing)
-    QString afterStart;   // the folder to start in and work in
+    QString keep;                              // the last run's folder
+    QString prepare;                           // the folder to prepare (no timing)
+    QString afterStart;                        // the folder to start in and work in
     QString then = QStringLiteral("recall");   // the work after the start
     bool afterChecks = false;                  // the work waits for the checks for damage
     int saves = 0;
@@ -519,7 +519,7 @@ int afterStart(const Options& o)
         double save = 0, gap = 0;
         ok = ok && saveAs(QStringLiteral("after start"), save, gap);
         figures << QStringLiteral("compute_s %1 save_s %2").arg(seconds(compute), seconds(save));
-    } else {
+    } else if (o.then == QLatin1String("type-row")) {
         const std::optional<std::vector<double>> row = typeRow();
         ok = row && noBoxes("row");
         if (row)
@@ -542,7 +542,7 @@ int usage()
         "SCENARIO.json\n"
         "       panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... "
         "[SCENARIO.json]\n"
-        "       panelo2-waits --after-start DIR [--then recall|compute-save|type-row] [--after-checks]"));
+        "       panelo2-waits --after-start DIR [--then recall|compute-save|type-row|none] [--after-checks]"));
     return 1;
 }
 
@@ -584,7 +584,8 @@ std::optional<Options> readOptions(QStringList args)
             o.afterStart = value;
         } else if (name == QLatin1String("--then")) {
             o.then = value;
-            ok = QStringList{QStringLiteral("recall"), QStringLiteral("compute-save"), QStringLiteral("type-row")}
+            ok = QStringList{QStringLiteral("recall"), QStringLiteral("compute-save"), QStringLiteral("type-row"),
+                             QStringLiteral("none")}
                      .contains(value);
         } else if (name == QLatin1String("--saves")) {
             o.saves = value.toInt(&ok);

@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// How long the program must have left a file alone before its check, having given way, reads it
+// again: a user typing rows or saving now and then is not read against at every pause.
 constexpr std::chrono::milliseconds kQuietTime{2000};
 constexpr std::chrono::milliseconds kLockedRetry{100};   // after the file was found locked
 
