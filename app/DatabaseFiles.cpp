@@ -8,6 +8,7 @@
 #include "platform/core/DatabaseCheck.h"
 #include "platform/core/MsgBox.h"
 #include "platform/core/RunTimeErrors.h"
+#include "platform/gui/KeyboardRest.h"
 #include "results/SaveTables.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,10 @@
 
 namespace {
 
-constexpr int kDeferMilliseconds = 100;   // a damage message waits for a long statement this long at a time
+constexpr int kDeferMilliseconds = 100;   // a damage message waits this long at a time
+// A damage message comes unasked: it waits until no key has been used for this long, so that it
+// takes no key of a row being typed and the row gets them all.
+constexpr std::chrono::milliseconds kKeyboardRest{1000};
 
 const QStringList& workingTables()
 {
@@ -60,8 +64,9 @@ QString damageAdvice(const QString& path)
 
 void showDamaged(const QString& path, const QString& problem)
 {
-    // Not while a long statement runs aside and the windows only draw: once it is done.
-    if (StatementRunsAside()) {
+    // Not while a long statement runs aside and the windows only draw, nor while the user types:
+    // once both are done.
+    if (StatementRunsAside() || !KeyboardRestedFor(kKeyboardRest)) {
         QTimer::singleShot(kDeferMilliseconds, QCoreApplication::instance(),
                            [path, problem] { showDamaged(path, problem); });
         return;

@@ -28,5 +28,6 @@ void ShowFileMessage(const QString& headline, const QString& file, const QString
 
 // From now on a database file found damaged (platform/core/DatabaseCheck.h) gets one message
 // naming it and saying what the user can still do, shown on the window thread when no long
-// statement runs, and one error-log line with the damage found.
+// statement runs and the keyboard has rested for a second, and one error-log line with the damage
+// found.
 void ReportDamagedFiles();

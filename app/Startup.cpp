@@ -209,6 +209,8 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
     splash.FormClose();
     gTavo().show();
     // Damage is looked for on a thread of its own once the window is up: the start waits for none.
+    // A file as it was at its last clean verdict (kept beside the program) is not read again.
+    KeepDatabaseVerdictsIn(gFile().MakeFullPath(AppPath(), AppExeName() + QStringLiteral(".dbcheck")));
     CheckDatabaseFiles({DbPath, SaveDbPath});
     return StartResult::Runs;
 }

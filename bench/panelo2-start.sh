@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # Start-up of the real program as a user sees it: from exec until the main window "一覧画面 -
-# Panelo2" is mapped, for prepared program folders in turn.
+# Panelo2" is mapped, and the quit right after it, for prepared program folders in turn; or the
+# user's first work after the start.
 #
-#   bench/panelo2-start.sh BUILD_DIR [--runs K] [--starts M] [--display :N] FOLDER[@BUILD]...
+#   bench/panelo2-start.sh BUILD_DIR [--runs K] [--starts M] [--display :N] [--cold] FOLDER[@BUILD]...
+#   bench/panelo2-start.sh BUILD_DIR --then WORK [--after-checks] [--runs K] [--display :N] [--cold] FOLDER[@BUILD]...
 #   bench/panelo2-start.sh --prepare BUILD_DIR OUTDIR SCENARIO|none NSAVES [--deleted] [--page-size N]
 #
 # Each run takes the folders in turn (so the machine's drift spreads over all of them): the folder
 # is copied to a scratch place with BUILD_DIR/bin/Panelo2 beside it (not timed; FOLDER@BUILD takes
-# BUILD/bin/Panelo2 instead, so two builds compare in one run) and flushed to the disk, the program is
+# BUILD/bin/Panelo2 instead, so two builds compare in one run) and flushed to the disk (with
+# --cold the copy's files are then dropped from the page cache, as after a reboot), the program is
 # started there M times in a row (default 1; with 2, the second start finds the files as the
 # first left them), each start timed until the window is mapped, then closed with Alt+F4 (openbox
-# closes it as the title bar's cross would) and waited for. After each start: both files' sizes,
-# PRAGMA freelist_count and PRAGMA page_size (sqlite3 shell), the exit status. The last lines are
-# the medians per folder and start. Without --display an Xvfb with openbox is started for the
-# runs and stopped at the end. Exit 1 when a start showed no window, ended with another status
-# than 0 or logged an error.
+# closes it as the title bar's cross would) and waited for (quit_s: from the Alt+F4 until the
+# process has ended). After each start: both files' sizes, PRAGMA freelist_count and PRAGMA
+# page_size (sqlite3 shell), the exit status. The last lines are the medians per folder and start.
+# Without --display an Xvfb with openbox is started for the runs and stopped at the end. Exit 1
+# when a start showed no window, ended with another status than 0 or logged an error.
+#
+# --then WORK starts the program in the copy with BUILD/bench/panelo2-waits --after-start instead
+# (Main in its process, the same start), which does WORK (compute-save, type-row or recall) as
+# soon as the main window shows, or with --after-checks once the start's checks for damage have
+# ended, and prints its figures (start_s, checks_s, compute_s, save_s, row_s, quit_s ...); the
+# last lines are the medians of each figure per folder.
 #
 # --prepare makes OUTDIR (missing or empty) a program folder: SCENARIO (a file, or a name of
 # bench/scenarios such as B1; none: a fresh folder) computed into its working database, the list
@@ -24,7 +33,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
-    sed -n '5,6p' "$0" | sed 's/^# *//' >&2
+    sed -n '5,7p' "$0" | sed 's/^# *//' >&2
     exit 1
 }
 
@@ -50,12 +59,15 @@ fi
 [ $# -ge 2 ] || usage
 build=$(cd "$1" && pwd)
 shift
-runs=1 starts=1 display=
+runs=1 starts=1 display= cold=0 then= afterChecks=
 while [ $# -gt 0 ]; do
     case $1 in
         --runs) [ $# -ge 2 ] || usage; runs=$2; shift 2 ;;
         --starts) [ $# -ge 2 ] || usage; starts=$2; shift 2 ;;
         --display) [ $# -ge 2 ] || usage; display=$2; shift 2 ;;
+        --cold) cold=1; shift ;;
+        --then) [ $# -ge 2 ] || usage; then=$2; shift 2 ;;
+        --after-checks) afterChecks=--after-checks; shift ;;
         --*) usage ;;
         *) break ;;
     esac
@@ -67,6 +79,7 @@ for f in "${folders[@]}"; do
     dir=${f%@*} exe=$build/bin/Panelo2
     [ "$dir" != "$f" ] && exe=${f##*@}/bin/Panelo2
     [ -f "$dir/Panelo2.mdb" ] && [ -f "$dir/Panelo2保存.mdb" ] || { echo "$dir: not a program folder" >&2; exit 1; }
+    [ -n "$then" ] && exe=$(dirname "$(dirname "$exe")")/bench/panelo2-waits
     [ -x "$exe" ] || { echo "$exe: no program" >&2; exit 1; }
     programs+=("$exe")
 done
@@ -124,20 +137,41 @@ waitForEnd() {
 }
 
 megabytes() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1e6 }'; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 pragma() { sqlite3 "$1" "PRAGMA $2"; }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-echo "display $display, $runs runs of ${#folders[@]} folders, $starts starts each"
-printf '%-4s %-6s %-40s %8s %10s %10s %13s %11s %s\n' run start folder start_s working_MB save_MB freelist_w/s page_w/s exit
+# The copy's database files out of the page cache (--cold); written back first.
+dropFromCache() {
+    sync
+    for f in "$1/Panelo2.mdb" "$1/Panelo2保存.mdb"; do dd if="$f" iflag=nocache count=0 status=none; done
+}
+
+echo "display $display, $runs runs of ${#folders[@]} folders, $starts starts each${then:+, then $then $afterChecks}"
+[ -z "$then" ] && printf '%-4s %-6s %-40s %8s %7s %10s %10s %13s %11s %s\n' run start folder start_s quit_s \
+    working_MB save_MB freelist_w/s page_w/s exit
 failed=0
 for run in $(seq "$runs"); do
     for i in "${!folders[@]}"; do
         copy=$tmp/folder
         rm -rf "$copy"
         cp -r --reflink=auto "${folders[$i]%@*}" "$copy"
-        cp "${programs[$i]}" "$copy/"
+        [ -z "$then" ] && cp "${programs[$i]}" "$copy/"
         rm -f "$copy/Panelo2.lock" "$copy/ErrLog.txt"
         sync   # the copy on the disk first: its writeback would otherwise hold up the program's commits
+        [ "$cold" = 1 ] && dropFromCache "$copy"
+        if [ -n "$then" ]; then
+            if "${programs[$i]}" --after-start "$copy" --then "$then" $afterChecks >"$tmp/work.log" 2>&1; then
+                line=$(grep '^start_s ' "$tmp/work.log" | tail -n 1)
+                echo "$run ${folders[$i]} $line"
+                echo "$line" | awk -v i="$i" '{ for (k = 1; k < NF; k += 2) if ($k ~ /_s$/) print i, $k, $(k + 1) }' >>"$tmp/figures"
+            else
+                echo "${folders[$i]}: failed: $(tr '\n' ' ' <"$tmp/work.log")" >&2
+                failed=1
+            fi
+            rm -rf "$copy"
+            continue
+        fi
         for start in $(seq "$starts"); do
             t0=$EPOCHREALTIME
             "$copy/Panelo2" >"$tmp/program.log" 2>&1 &
@@ -151,12 +185,13 @@ for run in $(seq "$runs"); do
                 failed=1
             fi
             waitForEnd "$pid"
+            t2=$EPOCHREALTIME
             [ "$status" = 0 ] || failed=1
             [ -f "$copy/ErrLog.txt" ] && { echo "${folders[$i]}: ErrLog.txt: $(cat "$copy/ErrLog.txt")" >&2; failed=1; }
-            s=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
-            [ -n "$wid" ] && echo "$i $start $s" >>"$tmp/times"
+            s=$(seconds "$t0" "$t1") q=$(seconds "$t1" "$t2")
+            [ -n "$wid" ] && echo "$i $start $s $q" >>"$tmp/times"
             w=$copy/Panelo2.mdb v=$copy/Panelo2保存.mdb
-            printf '%-4s %-6s %-40s %8s %10s %10s %13s %11s %s\n' "$run" "$start" "${folders[$i]}" "$s" \
+            printf '%-4s %-6s %-40s %8s %7s %10s %10s %13s %11s %s\n' "$run" "$start" "${folders[$i]}" "$s" "$q" \
                 "$(megabytes "$w")" "$(megabytes "$v")" "$(pragma "$w" freelist_count)/$(pragma "$v" freelist_count)" \
                 "$(pragma "$w" page_size)/$(pragma "$v" page_size)" "$status"
         done
@@ -164,11 +199,24 @@ for run in $(seq "$runs"); do
     done
 done
 
-echo "medians of the starts (seconds, exec to the main window mapped)"
+if [ -n "$then" ]; then
+    echo "medians per folder (seconds)"
+    for i in "${!folders[@]}"; do
+        line=
+        for name in $(awk -v i="$i" '$1 == i { print $2 }' "$tmp/figures" 2>/dev/null | awk '!seen[$0]++'); do
+            line+=" $name $(awk -v i="$i" -v n="$name" '$1 == i && $2 == n { print $3 }' "$tmp/figures" | median)"
+        done
+        printf 'median %-40s%s\n' "${folders[$i]}" "${line:- none}"
+    done
+    exit "$failed"
+fi
+echo "medians of the starts (seconds: exec to the main window mapped; Alt+F4 to the program's end)"
 for i in "${!folders[@]}"; do
     for start in $(seq "$starts"); do
         m=$(awk -v i="$i" -v s="$start" '$1 == i && $2 == s {print $3}' "$tmp/times" 2>/dev/null | median)
-        printf 'median start %-3s %-40s %s\n' "$start" "${folders[$i]}" "$( [ -n "$m" ] && printf '%.3f' "$m" || echo none)"
+        q=$(awk -v i="$i" -v s="$start" '$1 == i && $2 == s {print $4}' "$tmp/times" 2>/dev/null | median)
+        printf 'median start %-3s %-40s %s quit %s\n' "$start" "${folders[$i]}" \
+            "$( [ -n "$m" ] && printf '%.3f' "$m" || echo none)" "$( [ -n "$q" ] && printf '%.3f' "$q" || echo none)"
     done
 done
 exit "$failed"

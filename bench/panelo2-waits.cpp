@@ -22,17 +22,22 @@
 //
 //   panelo2-waits [--page-size N] [--pragma P]... [--runs K] [--keep DIR] [--paint-gaps] SCENARIO.json
 //   panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... [SCENARIO.json]
-//   panelo2-waits --after-start DIR
+//   panelo2-waits --after-start DIR [--then recall|compute-save|type-row|none] [--after-checks]
 //
 // --pragma P ("cache_size=-65536") runs as PRAGMA main.P and PRAGMA <save>.P. --keep DIR makes the
 // last run's folder at DIR (missing or empty) and leaves it there. --prepare DIR times nothing: it
 // makes DIR a program folder with the scenario computed (none: a fresh folder), the list built,
 // N saves made through the save dialog and, with --delete-saves, deleted again through the recall
 // dialog. --after-start DIR works on the program folder DIR as it is (a copy, since it changes it):
-// the real start (Main, compaction and all), the pattern indexes present after it, then the first
-// save recalled and 詳　細 on the first row of its list, each timed. Qt's platform is whatever it is given (offscreen
-// with neither QT_QPA_PLATFORM nor DISPLAY). Exit codes: 0 done, 1 a failure (a step failed, a message box nobody
-// expected, an error logged, or tables that differ between runs or after the recall).
+// the real start (Main, compaction and all), then, as soon as the main window shows (with
+// --after-checks: once the checks for damage the start began have ended, checks_s), timed:
+// recall (the default): the pattern indexes present after the start, the first save recalled and
+// 詳　細 on the first row of its list; compute-save: 計　算 of the input in the working file, then
+// 保　存 of its result under a new name; type-row: a row typed into the stock grid (601, 1820, 1,
+// each cell with Enter), each Enter until its cell's value is in 母材 (row_s the longest); none:
+// nothing. The quit follows (quit_s, the checks stopped as the program stops them). Qt's platform is whatever it is
+// given (offscreen with neither QT_QPA_PLATFORM nor DISPLAY). Exit codes: 0 done, 1 a failure (a step failed, a message
+// box nobody expected, an error logged, or tables that differ between runs or after the recall).
 #include "app/Startup.h"
 #include "app/frmTavo.h"
 #include "bench/BenchDatabases.h"
@@ -41,6 +46,7 @@
 #include "foundation/Globals.h"
 #include "foundation/cDao.h"
 #include "platform/core/Database.h"
+#include "platform/core/DatabaseCheck.h"
 #include "platform/core/MsgBox.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/GuiApplication.h"
@@ -68,9 +74,11 @@ struct Options {
     int pageSize = 0;   // 0: the schema's own
     QStringList pragmas;
     int runs = 1;
-    QString keep;         // the last run's folder
-    QString prepare;      // the folder to prepare (no timing)
-    QString afterStart;   // the folder to start in and recall from
+    QString keep;                              // the last run's folder
+    QString prepare;                           // the folder to prepare (no timing)
+    QString afterStart;                        // the folder to start in and work in
+    QString then = QStringLiteral("recall");   // the work after the start
+    bool afterChecks = false;                  // the work waits for the checks for damage
     int saves = 0;
     bool deleteSaves = false;
     bool paintGaps = false;   // measure the paint gaps of the waits
@@ -444,8 +452,39 @@ int prepare(const Options& o)
     return 0;
 }
 
-// --after-start: the real start in the folder, then the recall of the first save and the detail
-// window on its first pattern, timed.
+// The stock grid's add-new row typed as a user does, 601, 1820 and 1 with Enter after each: for
+// each Enter, the time until its cell's value is in 母材. Empty after a message.
+std::optional<std::vector<double>> typeRow()
+{
+    TDBGrid* grid = gTavo().TDBBozai;
+    const QRect cell = grid->visualRect(grid->model()->index(grid->rowCount(), 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center() - QPoint(4, 0));
+    std::vector<double> seconds;
+    const struct {
+        const char *text, *column;
+    } cells[] = {{"601", "幅"}, {"1820", "長さ"}, {"1", "数"}};
+    QString where = QStringLiteral("幅=601");
+    for (const auto& c : cells) {
+        for (const char* k = c.text; *k; ++k)
+            QTest::keyClick(QApplication::focusWidget(), *k);
+        if (seconds.size() > 0)
+            where += QStringLiteral(" AND %1=%2").arg(QString::fromUtf8(c.column), QLatin1String(c.text));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        while (gDao().Lookup(QStringLiteral("母材"), QStringLiteral("COUNT(*)"), where).intValue() != 1) {
+            if (clock.elapsed() > 60000) {
+                err(QStringLiteral("the row typed did not reach 母材: ") + where);
+                return std::nullopt;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        seconds.push_back(elapsed(clock));
+    }
+    return seconds;
+}
+
+// --after-start: the real start in the folder, then the work, timed.
 int afterStart(const Options& o)
 {
     const QString folder = QFileInfo(o.afterStart).absoluteFilePath();
@@ -457,17 +496,43 @@ int afterStart(const Options& o)
         return 1;
     }
     const double start = elapsed(clock);
-    const Variant indexes =
-        gDao().Lookup(QStringLiteral("sqlite_master"), QStringLiteral("GROUP_CONCAT(name, ' ')"),
-                      QStringLiteral("type = 'index' AND tbl_name IN ('パターン', 'パターン母材', 'パターン部材')"));
-    double recall = 0, relist = 0, detail = 0;
-    const bool ok = recallFirst(recall, relist) && openDetail(detail);
-    if (!closeFolder(folder) || !ok)
-        return 1;
-    out(QStringLiteral("start_s %1 (Main, the splash's two seconds included)").arg(seconds(start)));
-    out(QStringLiteral("pattern indexes after the start: ") + indexes.stringValue());
-    out(QStringLiteral("recall_s %1 relist_s %2 detail_s %3").arg(seconds(recall), seconds(relist), seconds(detail)));
-    return 0;
+    QStringList figures{QStringLiteral("start_s %1").arg(seconds(start))};
+    if (o.afterChecks) {
+        clock.start();
+        WaitForDatabaseChecks();
+        figures << QStringLiteral("checks_s %1").arg(seconds(elapsed(clock)));
+    }
+    bool ok = true;
+    if (o.then == QLatin1String("recall")) {
+        const Variant indexes = gDao().Lookup(
+            QStringLiteral("sqlite_master"), QStringLiteral("GROUP_CONCAT(name, ' ')"),
+            QStringLiteral("type = 'index' AND tbl_name IN ('パターン', 'パターン母材', 'パターン部材')"));
+        out(QStringLiteral("pattern indexes after the start: ") + indexes.stringValue());
+        double recall = 0, relist = 0, detail = 0;
+        ok = recallFirst(recall, relist) && openDetail(detail);
+        figures << QStringLiteral("recall_s %1 relist_s %2 detail_s %3")
+                       .arg(seconds(recall), seconds(relist), seconds(detail));
+    } else if (o.then == QLatin1String("compute-save")) {
+        clock.start();
+        ok = press(gTavo().lbutCompute) && gTavo().TDBList->rowCount() > 0 && noBoxes("compute");
+        const double compute = elapsed(clock);
+        double save = 0, gap = 0;
+        ok = ok && saveAs(QStringLiteral("after start"), save, gap);
+        figures << QStringLiteral("compute_s %1 save_s %2").arg(seconds(compute), seconds(save));
+    } else if (o.then == QLatin1String("type-row")) {
+        const std::optional<std::vector<double>> row = typeRow();
+        ok = row && noBoxes("row");
+        if (row)
+            figures << QStringLiteral("row_s %1 (601 %2, 1820 %3, 1 %4)")
+                           .arg(seconds(*std::max_element(row->begin(), row->end())), seconds((*row)[0]),
+                                seconds((*row)[1]), seconds((*row)[2]));
+    }
+    clock.start();
+    ok = closeFolder(folder) && ok;
+    StopDatabaseChecks();
+    figures << QStringLiteral("quit_s %1").arg(seconds(elapsed(clock)));
+    out(figures.join(QLatin1Char(' ')));
+    return ok ? 0 : 1;
 }
 
 int usage()
@@ -477,7 +542,7 @@ int usage()
         "SCENARIO.json\n"
         "       panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... "
         "[SCENARIO.json]\n"
-        "       panelo2-waits --after-start DIR"));
+        "       panelo2-waits --after-start DIR [--then recall|compute-save|type-row|none] [--after-checks]"));
     return 1;
 }
 
@@ -493,6 +558,10 @@ std::optional<Options> readOptions(QStringList args)
         }
         if (name == QLatin1String("--paint-gaps")) {
             o.paintGaps = true;
+            continue;
+        }
+        if (name == QLatin1String("--after-checks")) {
+            o.afterChecks = true;
             continue;
         }
         if (args.isEmpty())
@@ -513,6 +582,11 @@ std::optional<Options> readOptions(QStringList args)
             o.prepare = value;
         } else if (name == QLatin1String("--after-start")) {
             o.afterStart = value;
+        } else if (name == QLatin1String("--then")) {
+            o.then = value;
+            ok = QStringList{QStringLiteral("recall"), QStringLiteral("compute-save"), QStringLiteral("type-row"),
+                             QStringLiteral("none")}
+                     .contains(value);
         } else if (name == QLatin1String("--saves")) {
             o.saves = value.toInt(&ok);
             ok = ok && o.saves >= 0;

@@ -8,8 +8,8 @@
 //
 // Where it is: Database.cpp (a file on the connection), LinkedTables.cpp, Recordset.cpp over the
 // rows of RecordsetData, Statement.cpp, Transactions.cpp, ClosedDatabaseFile.cpp (a file not on
-// the connection), DatabaseCheck.cpp (damage); Connection, SqlText and ColumnValues are what they
-// share.
+// the connection), DatabaseCheck.cpp (the checks for damage), ConnectionGuards.cpp (the refusal of
+// writes into a damaged file); Connection, SqlText and ColumnValues are what they share.
 #include "platform/core/RunTimeErrors.h"
 #include "platform/core/Variant.h"
 

@@ -1,6 +1,7 @@
 #include "platform/gui/GuiSetup.h"
 
 #include "platform/gui/Colors.h"
+#include "platform/gui/KeyboardRest.h"
 #include "platform/gui/ScreenColormap.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ QPalette fixedPalette()
 void SetupGuiPlatform()
 {
     UseScreenColormap();
+    WatchKeyboard();
     const QStringList fallback = {QStringLiteral("Noto Sans CJK JP")};
     QFont::insertSubstitutions(QString::fromUtf16(kFontPGothic), QStringList{QStringLiteral("IPAPGothic")} + fallback);
     QFont::insertSubstitutions(QString::fromUtf16(kFontGothic), QStringList{QStringLiteral("IPAGothic")} + fallback);

@@ -10,7 +10,9 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVariant>
+#include <chrono>
 
 namespace {
 
@@ -73,6 +75,23 @@ void fitTitle(QMessageBox& box)
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 0, 1, grid->columnCount());
 }
 
+// How long a box shown takes no answer: about the time a user needs to see that it came.
+constexpr std::chrono::milliseconds kAnswerDelay{500};
+
+// The box's buttons greyed until the delay has passed, then the default button focused.
+void takeAnswersAfterDelay(QMessageBox& box)
+{
+    const QList<QAbstractButton*> buttons = box.buttons();
+    for (QAbstractButton* b : buttons)
+        b->setEnabled(false);
+    QTimer::singleShot(kAnswerDelay, &box, [&box, buttons] {
+        for (QAbstractButton* b : buttons)
+            b->setEnabled(true);
+        if (QPushButton* d = box.defaultButton())
+            d->setFocus(Qt::ActiveWindowFocusReason);
+    });
+}
+
 }   // namespace
 
 QString MsgBoxLines(const QString& text)
@@ -117,6 +136,7 @@ void InstallScreenMsgBox()
 {
     SetMsgBoxHandler([](const QString& text, int style, const QString& title) {
         std::unique_ptr<QMessageBox> box = BuildMsgBox(text, style, title);
+        takeAnswersAfterDelay(*box);
         box->exec();
         return MsgBoxResultOf(*box, box->clickedButton());
     });

@@ -1,8 +1,9 @@
 #pragma once
 // Message boxes on screen: the style's buttons (with the Japanese captions of the system's
 // boxes), icon and default button; CR, LF and CR LF all break lines; the box is wide enough for
-// its whole title in the title bar. The program installs it at start; tests keep their scripted
-// answerer instead.
+// its whole title in the title bar. A box shown takes no answer for its first half second: a key
+// typed or a click made then was meant for the window it came over (its buttons are greyed
+// until then). The program installs it at start; tests keep their scripted answerer instead.
 #include <QString>
 #include <memory>
 

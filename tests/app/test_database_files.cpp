@@ -11,6 +11,7 @@
 #include "results/SaveTables.h"
 #include "results/frmLoad.h"
 #include "tests/support/DamagedFile.h"
+#include "tests/support/HeldChecks.h"
 #include "tests/support/ScriptedMsgBox.h"
 #include "tests/support/Unwritable.h"
 
@@ -280,6 +281,75 @@ TEST_F(DamagedFileRoadTest, ADamagedFileIsNamedOnceAndNothingMoreIsWrittenIntoIt
         EXPECT_FALSE(QFile::exists(damaged + QStringLiteral("-journal")));
         end();
     }
+}
+
+// The program started while the check of each file holds it, as the check of large files does for
+// seconds: the user's first work into either file runs at once, and the checks come to their
+// verdicts once let go.
+class CheckUnderWayTest : public MainWindowTest {
+protected:
+    void prepare() override
+    {
+        sql(QStringLiteral("INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES (1,300,450,5,255,-1),"
+                           "(2,200,600,3,65280,0);"));
+        held_.emplace();
+        SetDatabaseCheckQuietTime(std::chrono::milliseconds(50));
+    }
+    std::optional<HeldChecks> held_;
+};
+
+TEST_F(CheckUnderWayTest, TheFirstRowAComputationAndASaveRunWhileTheChecksHoldTheFiles)
+{
+    ScriptedMsgBox none;
+    ASSERT_TRUE(WaitFor([&] { return held_->holds >= 2; }));
+    EXPECT_TRUE(ReturnsWithinBound([&] { enterRows(tavo().TDBBozai, {{"601", "1820", "1"}}); }));
+    EXPECT_TRUE(ReturnsWithinBound([&] { click(tavo().lbutCompute); }));
+    EXPECT_TRUE(ReturnsWithinBound([&] { SaveThroughDialog(QStringLiteral("A")); }));
+    EXPECT_EQ(
+        1, lookup(QStringLiteral("母材"), QStringLiteral("COUNT(*)"), QStringLiteral("幅=601 AND 長さ=1820 AND 数=1"))
+               .intValue());
+    EXPECT_GT(count(QStringLiteral("パターン")), 0);
+    EXPECT_EQ(1, gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QString()).intValue());
+
+    held_->letGo = true;
+    WaitForDatabaseChecks();
+    EXPECT_FALSE(DatabaseFileDamaged(fx_.workingPath()));
+    EXPECT_FALSE(DatabaseFileDamaged(fx_.savePath()));
+}
+
+// The save file damaged, its check let go while a row is being typed: the damage message waits
+// until the keyboard has rested, and the row gets every key typed meanwhile.
+class DamageFoundWhileTypingTest : public CheckUnderWayTest {
+protected:
+    void prepare() override
+    {
+        FillWithPieceRows(fx_.savePath(), 40000, 1);
+        DamageMiddle(fx_.savePath());
+        CheckUnderWayTest::prepare();
+    }
+};
+
+TEST_F(DamageFoundWhileTypingTest, TheDamageMessageWaitsUntilTheKeyboardRests)
+{
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("データベース破損"), vbOK, QStringLiteral("Panelo2保存.mdb"));
+    ASSERT_TRUE(WaitFor([&] { return held_->holds >= 2; }));
+    clickCell(tavo().TDBBozai, tavo().TDBBozai->rowCount(), 1);
+    type(QStringLiteral("601"));
+    key(Qt::Key_Return);
+    held_->letGo = true;
+    WaitForDatabaseChecks();   // the damage found and its message on its way to the window
+    ASSERT_TRUE(DatabaseFileDamaged(fx_.savePath()));
+    type(QStringLiteral("1820"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("1"));
+    key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty(); }, 10000));
+    EXPECT_EQ(
+        1, lookup(QStringLiteral("母材"), QStringLiteral("COUNT(*)"), QStringLiteral("幅=601 AND 長さ=1820 AND 数=1"))
+               .intValue());
 }
 
 }   // namespace

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "platform/core/AppInfo.h"
 #include "platform/core/Database.h"
+#include "platform/core/DatabaseCheck.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/gui/Label.h"
 #include "tests/app/MainWindowFixture.h"
@@ -305,6 +306,7 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
             continue;
         }
         const QString folder = AppPath();
+        WaitForDatabaseChecks();   // a running instance's checks keep their verdicts in the folder
         const auto before = FolderState(folder);
         ScriptedMsgBox boxes;
         if (c.box != Box::None)

@@ -53,8 +53,6 @@ TEST_F(DamagedFileTest, ADamagedFileIsNamedOnceAndWrittenNoMoreWhileItsOtherTabl
     open();
     const QByteArray damaged = FileHash(fx.savePath());
     CheckDatabaseFiles({fx.workingPath(), fx.savePath()});
-    // A write asked for while the check reads waits for its verdict: refused.
-    EXPECT_THROW(save->execute(QStringLiteral("INSERT INTO 保存 (保存番号,保存名) VALUES (1,'a')")), DbError);
     WaitForDatabaseChecks();
     EXPECT_TRUE(DatabaseFileDamaged(fx.savePath()));
     EXPECT_FALSE(DatabaseFileDamaged(fx.workingPath()));

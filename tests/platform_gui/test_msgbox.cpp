@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -115,13 +116,43 @@ TEST(MsgBoxScreenTest, TheInstalledHandlerShowsTheBoxAndReturnsTheChosenButton)
         ASSERT_TRUE(box);
         seenText = box->text();
         for (QAbstractButton* b : box->buttons())
-            if (b->text().startsWith(QStringLiteral("いいえ")))
+            if (b->text().startsWith(QStringLiteral("いいえ"))) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return b->isEnabled(); }));
                 b->click();
+            }
     });
     const int answer = MsgBox(QStringLiteral("ここまでの計算結果を表示しますか?"), 35, QStringLiteral("確認"));
     SetMsgBoxHandler(nullptr);
     EXPECT_EQ(vbNo, answer);
     EXPECT_EQ(QStringLiteral("ここまでの計算結果を表示しますか?"), seenText);
+}
+
+// Keys typed for the window below reach the box as it opens: none of them is its answer (nor a
+// click on its buttons, greyed meanwhile); once it has been up a moment it takes keys.
+TEST(MsgBoxScreenTest, ABoxTakesNoKeyTypedAsItOpens)
+{
+    InstallScreenMsgBox();
+    bool greyed = false, openAfterKeys = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space), int(Qt::Key_Escape), int(Qt::Key_N)})
+            QTest::keyClick(target, Qt::Key(key));
+        for (QAbstractButton* b : box->buttons()) {
+            greyed = greyed || !b->isEnabled();
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        openAfterKeys = box->isVisible();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->defaultButton()->isEnabled(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const int answer = MsgBox(QStringLiteral("削除しますか?"), vbYesNo + vbQuestion, QStringLiteral("削除確認"));
+    SetMsgBoxHandler(nullptr);
+    EXPECT_TRUE(greyed);
+    EXPECT_TRUE(openAfterKeys);
+    EXPECT_EQ(vbYes, answer);   // Enter once it takes keys: the default button
 }
 
 }   // namespace
