@@ -405,7 +405,7 @@ bool frmTavo::AfterCompute()
 void frmTavo::RestoreIndexes()
 {
     handle("RestoreIndexes", [] {
-        BusyWindows busy(DbPath);
+        BusyWindows busy(gDao().CurrentDB()->realPath());
         RestorePatternIndexes();
     });
 }
