@@ -59,17 +59,19 @@ struct OpenTransaction {
 };
 
 // Deletes the rows of `number` from `table` in transactions whose journals each take at most three
-// quarters of what the disk has free beside what the work keeps (its budget): how many rows the
-// next one takes follows from what the last one's journal took per row. False when a statement
+// quarters of what the disk has free beside what the work keeps (its budget): all of them at once
+// where the file's used pages (`usedBytes`) fit in it, else step by step, how many rows the next
+// step takes following from what the last one's journal took per row. False when a statement
 // failed (the engine's error is logged); throws when the disk has no room for a step. When it ran
 // short of room, `room` says so (DiskRoom::ranShort).
-bool deleteInSteps(const QString& table, int32_t number, const QString& file, DiskRoom& room)
+bool deleteInSteps(const QString& table, int32_t number, int64_t usedBytes, const QString& file, DiskRoom& room)
 {
     const QString journal = file + QStringLiteral("-journal");
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2 ORDER BY rowid "
-                                       "LIMIT %3)");
+    // A step takes the first rows of the number, up to a rowid, through the index on 保存番号.
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 AND rowid <= (SELECT MAX(rowid) FROM (SELECT rowid "
+                                       "FROM %1 WHERE %2 ORDER BY rowid LIMIT %3))");
     const int64_t leastStep = SaveWorkSpace(SaveWork::Delete, 0).journal;
-    int64_t rows = 64;
+    int64_t rows = 0;
     for (;;) {
         room.free = FreeDiskBytes(file);
         const int64_t budget = room.free < 0 ? std::numeric_limits<int64_t>::max() / 2 : room.free - room.keepFree;
@@ -77,10 +79,15 @@ bool deleteInSteps(const QString& table, int32_t number, const QString& file, Di
             room.ranShort = true;
             throw DbError(kErrDiskFull, NoRoomText(room));
         }
+        if (rows == 0)
+            rows = double(budget) * 0.75 >= double(usedBytes) ? std::numeric_limits<int32_t>::max() : 64;
         OpenTransaction transaction;
         gDaoSave().BeginTrans();
         transaction.open = true;
-        const int deleted = gDaoSave().Execute(sql.arg(table, whereNumber(number)).arg(rows), dbInconsistent);
+        const bool all = rows == std::numeric_limits<int32_t>::max();
+        const QString step = all ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, whereNumber(number))
+                                 : sql.arg(table, whereNumber(number)).arg(rows);
+        const int deleted = gDaoSave().Execute(step, dbInconsistent);
         if (deleted < 0) {
             // Before the rollback gives back what the step took: a full disk still shows.
             RanShortOfRoom(room);
@@ -89,7 +96,7 @@ bool deleteInSteps(const QString& table, int32_t number, const QString& file, Di
         const int64_t took = QFileInfo(journal).size();
         gDaoSave().CommitTrans();
         transaction.open = false;
-        if (deleted < rows)
+        if (all || deleted < rows)
             return true;
         const double perRow = double(std::max<int64_t>(took, 1)) / double(rows);
         rows = std::clamp<int64_t>(int64_t(double(budget) * 0.75 / perRow), 1, rows * 8);
@@ -122,12 +129,14 @@ bool SweepUnlistedSaveRows(const QString& module, QString* noRoom)
 {
     const QString file = SaveWorkFile(SaveWork::Delete);
     DiskRoom room = RoomForWork(file, SaveWorkSpace(SaveWork::Delete, 0));
+    const DatabaseFileSpace space = gDaoSave().CurrentDB()->fileSpace();
+    const int64_t usedBytes = (space.pages - space.freePages) * space.pageSize;
     BusyWindows busy;
     busy.watchDisk(file, room.keepFree);
     for (const SaveTable& t : SaveTables()) {
         const bool ok = RunLogged(module, t.deleteProc, [&] {
             for (int32_t number : unlistedNumbers(t.copyTable))
-                if (!deleteInSteps(t.copyTable, number, file, room))
+                if (!deleteInSteps(t.copyTable, number, usedBytes, file, room))
                     return false;
             return true;
         });

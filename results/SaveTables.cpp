@@ -169,9 +169,9 @@ int64_t growthBeyond(int64_t rows, int64_t room)
     return growth <= rows / 10 ? 0 : growth;
 }
 
-// The journal of a transaction that writes the copy tables, or the working tables, holds at least
-// the pages it changes at the edge of every table and index it writes.
-int64_t leastJournal(cDao& dao) { return 32 * int64_t(dao.CurrentDB()->fileSpace().pageSize); }
+// The journal of a transaction on the copy tables or the working tables holds at least the pages it
+// changes at the edge of each table and index it writes (one each).
+int64_t leastJournal(cDao& dao) { return 16 * int64_t(dao.CurrentDB()->fileSpace().pageSize); }
 
 }   // namespace
 
@@ -195,21 +195,25 @@ DiskWork SaveWorkSpace(SaveWork work, int32_t number)
         return {growthBeyond(rows, old + freeBytes(gDao())), std::max(std::min(old, rows), leastJournal(gDao()))};
     }
     case SaveWork::Delete:
-        // It goes in steps (SaveDeletion.h), the smallest of which journals a few pages.
-        return {0, 16 * int64_t(gDaoSave().CurrentDB()->fileSpace().pageSize)};
+        // It goes in steps (SaveDeletion.h): the least is what its smallest step journals.
+        return {0, leastJournal(gDaoSave())};
     }
     return {};
 }
 
 QString NoRoomLine(const DiskRoom& room)
 {
-    const auto megabytes = [](int64_t bytes) { return QString::number(double(bytes) / (1 << 20), 'f', 1); };
+    // A number and its unit stay on one line of the box.
+    const auto megabytes = [](int64_t bytes) {
+        return QString::number(double(bytes) / (1 << 20), 'f', 1) + QStringLiteral("\u00A0MB");
+    };
     const QString free = megabytes(std::max<int64_t>(room.free, 0));
-    if (room.ranShort)
-        return QStringLiteral("%1 のディスクの空き容量が足りなくなりました（空き %2 MB、空けておく容量 %3 MB）。")
-            .arg(room.folder, free, megabytes(room.keepFree));
-    return QStringLiteral("%1 のディスクの空き容量が足りません（空き %2 MB、必要 %3 MB）。")
-        .arg(room.folder, free, megabytes(room.needed));
+    const QString cause =
+        room.ranShort
+            ? QStringLiteral("ディスクの空き容量が足りなくなりました（空き %1、空けておく容量 %2）。")
+                  .arg(free, megabytes(room.keepFree))
+            : QStringLiteral("ディスクの空き容量が足りません（空き %1、必要 %2）。").arg(free, megabytes(room.needed));
+    return cause + QStringLiteral("\r\n") + room.folder;
 }
 
 QString FailureMessage(const QString& message, const QString& noRoom)

@@ -46,8 +46,8 @@ QString SaveWorkFile(SaveWork work);
 // (SaveDeletion.h), takes the journal of its smallest step.
 DiskWork SaveWorkSpace(SaveWork work, int32_t number);
 
-// The second line of a save's, recall's or deletion's failure message when the disk had no room:
-// the folder, what it has free and what the work needs there.
+// What follows a save's, recall's or deletion's failure message when the disk had no room: what it
+// has free and what the work needs there (or keeps free, when it ran short), then the disk's folder.
 QString NoRoomLine(const DiskRoom& room);
 // A failure message, with NoRoomLine's text below it when there is one.
 QString FailureMessage(const QString& message, const QString& noRoom);

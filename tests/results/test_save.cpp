@@ -186,7 +186,8 @@ TEST(SaveOnAFullDiskTest, TheFailedSaveGivesItsSpaceBackBeforeItIsTold)
     QString noRoom;
     EXPECT_FALSE(RunSaveTransaction(
         QStringLiteral("frmSave"), SaveWorkFile(SaveWork::Save), [] { return DiskWork{}; }, steps, &noRoom));
-    EXPECT_TRUE(noRoom.contains(QStringLiteral("のディスクの空き容量が足りなくなりました"))) << noRoom.toStdString();
+    EXPECT_TRUE(noRoom.startsWith(QStringLiteral("ディスクの空き容量が足りなくなりました（空き ")))
+        << noRoom.toStdString();
     EXPECT_EQ(size, QFileInfo(fx.savePath()).size());
     EXPECT_FALSE(QFile::exists(fx.savePath() + QStringLiteral("-journal")));
     EXPECT_EQ(free, FreeDiskBytes(fx.savePath()));

@@ -90,16 +90,16 @@ TEST_F(SaveRoomTest, EachWorkCountsTheRoomWhereItsFileLies)
         ConnectThrough(fx.workingPath(), fx.savePath());
         FillDisk(full.path(), 512 << 10);
 
-        const QString noRoom =
-            QStringLiteral("\r\n") + full.path() + QStringLiteral(" のディスクの空き容量が足りません（空き ");
         const auto run = [&](bool works, const char* title, const char* message, const std::function<void()>& body) {
             SCOPED_TRACE(message);
             const QString working = dumpWorking(), saved = dumpSaveDb();
             if (!works)
-                boxes_.expect(QString::fromUtf8(title), vbOK, QString::fromUtf8(message) + noRoom);
+                boxes_.expect(QString::fromUtf8(title), vbOK,
+                              QString::fromUtf8(message) + QStringLiteral("\r\nディスクの空き容量が足りません（空き "));
             body();
             if (works)
                 return;
+            EXPECT_TRUE(boxes_.shown().back().text.endsWith(QStringLiteral("MB）。\r\n") + full.path()));
             EXPECT_EQ(working, dumpWorking());
             EXPECT_EQ(saved, dumpSaveDb());
             EXPECT_TRUE(fx.errLog().contains(QStringLiteral("Not enough free disk space in '%1'").arg(full.path())))
