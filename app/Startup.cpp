@@ -80,7 +80,7 @@ void RestoreIndexesAtStart(fSplash& splash)
         if (!PatternIndexesMissing())
             return;
         splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
-        BusyWindows busy(gDao().CurrentDB()->realPath());
+        BusyWindows busy(gDao().FilePath());
         RestorePatternIndexes();
     });
 }
@@ -190,9 +190,9 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
         // A file that cannot be compacted stays as it was; its message came from the wrapper (a
         // damaged one is named by the check of damage the compaction started). Each copy is
         // written beside the file a link points to, so that file's disk is watched.
-        for (const auto& [dao, path] : {std::pair{&gDao(), DbPath}, std::pair{&gDaoSave(), SaveDbPath}}) {
-            BusyWindows busy(CompactionTarget(path));
-            step([&] { dao->CompactDatabase(path); });
+        for (const auto& file : {std::pair{&gDao(), DbPath}, std::pair{&gDaoSave(), SaveDbPath}}) {
+            BusyWindows busy(CompactionTarget(file.second));
+            step([&] { file.first->CompactDatabase(file.second); });
         }
         Wait(1, true);
     }

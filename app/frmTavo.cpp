@@ -405,7 +405,7 @@ bool frmTavo::AfterCompute()
 void frmTavo::RestoreIndexes()
 {
     handle("RestoreIndexes", [] {
-        BusyWindows busy(gDao().CurrentDB()->realPath());
+        BusyWindows busy(gDao().FilePath());
         RestorePatternIndexes();
     });
 }

@@ -175,11 +175,7 @@ int64_t leastJournal(cDao& dao) { return 16 * int64_t(dao.CurrentDB()->fileSpace
 
 }   // namespace
 
-QString SaveWorkFile(SaveWork work)
-{
-    cDao& dao = work == SaveWork::Recall ? gDao() : gDaoSave();
-    return dao.CurrentDB() ? dao.CurrentDB()->realPath() : QString();
-}
+QString SaveWorkFile(SaveWork work) { return (work == SaveWork::Recall ? gDao() : gDaoSave()).FilePath(); }
 
 DiskWork SaveWorkSpace(SaveWork work, int32_t number)
 {
