@@ -10,9 +10,10 @@
 #   5. the folder's disk filled to 10 MB free and both database files moved to a roomy disk behind
 #      links: start, 計　算 of B1, 保　存, 読　込 and 削　除 of it, no box expected; 終　了;
 #   6. on a second file system of SIZE2_MB (default 640) B1 computed and saved twice, then that disk
-#      filled to 2 MB free: 削　除 of the later save, 保　存 of B1 again into the pages it freed,
-#      削　除 of the earlier save, 保　存 again (no box expected but for a disk without room, whose
-#      box names it), and a last 保　存 with no page free (its box expected); 終　了.
+#      filled to 2 MB free: 削　除 of the later save and 保　存 of B1 again into the pages it freed
+#      (no box expected), 削　除 of the earlier save and 保　存 again (whose rows, numbered after
+#      the later save's, take a few MB more than the earlier one freed: the box expected names the
+#      full disk); 終　了.
 #
 # After each step: the boxes seen, free space, the file sizes and the pattern indexes present;
 # screenshots and ErrLog.txt go to OUT_DIR. Needs root (mount), sqlite3, xdotool, xwd, convert.
@@ -145,7 +146,14 @@ deleteRow() {
     dialog=$(window '^計算結果呼出' 10)
     click "$dialog" 100 $((22 + 15 * $1))
     click "$dialog" 278 291
-    xdotool windowactivate --sync "$(window '^削除確認$' 10)" key alt+y
+    local question
+    question=$(window '^削除確認$' 5)
+    if [ -z "$question" ]; then
+        echo "  no row $1 to delete"
+        click "$dialog" 390 291   # 閉じる
+        return
+    fi
+    xdotool windowactivate --sync "$question" key alt+y
     local started=$SECONDS
     # Done when the save's row and the rows of its last copy table (deleted last) are gone.
     timeout 60 bash -c "until [ \"\$(sqlite3 -cmd '.timeout 5000' '$folder/Panelo2保存.mdb' \"SELECT NOT EXISTS
@@ -208,11 +216,13 @@ start
 computeAndWait
 boxes 2
 saveAs linked
-click "$main" 319 583
-dialog=$(window '^計算結果呼出' 10)
-click "$dialog" 166 291
-boxes 15 first
-echo "  list rows after the recall: $(sqlite3 "$folder/Panelo2.mdb" 'SELECT COUNT(*) FROM パターンリスト')"
+if [ "$(sqlite3 "$folder/Panelo2保存.mdb" 'SELECT COUNT(*) FROM 保存')" != 0 ]; then
+    click "$main" 319 583
+    dialog=$(window '^計算結果呼出' 10)
+    click "$dialog" 166 291
+    boxes 15 first
+    echo "  list rows after the recall: $(sqlite3 "$folder/Panelo2.mdb" 'SELECT COUNT(*) FROM パターンリスト')"
+fi
 deleteRow 1
 shot "after-$step"
 quit
@@ -236,8 +246,6 @@ facts
 deleteRow 1
 facts
 saveAs d
-facts
-saveAs e
 facts
 shot "after-$step"
 quit

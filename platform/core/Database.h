@@ -224,9 +224,9 @@ int MaxDatabasePathBytes();
 // DbError (StatementRunsAside() tells a painter to draw from what it holds). What `during` throws
 // is dropped.
 //
-// watchDisk(file, keepFree): a statement that leaves less than keepFree (-1: the reserve) free on the
-// file system of the file (DiskSpace.h: its links resolved) is interrupted and fails with that
-// reason, so what follows still fits.
+// watchDisk(file, keepFree): a statement that leaves less than keepFree (-1: the reserve) free on
+// the file system of the file (its links resolved: DiskSpace.h) is interrupted and fails with
+// that reason, so what follows still fits.
 class WhileStatementsRun {
 public:
     WhileStatementsRun(std::chrono::milliseconds interval, std::function<void()> during);

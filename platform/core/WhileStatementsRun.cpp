@@ -34,7 +34,7 @@ struct WhileStatementsRun::Aside {
     Clock::time_point nextCall;
     bool inDuring = false;
     WhileStatementsRun::Aside* outer = nullptr;   // a scope this one lives inside
-    QString watched;                              // the folder of the disk watch; empty: none
+    QString watched;                              // the file of the disk watch; empty: none
     int64_t keepFree = -1;                        // what the watched disk keeps free; -1: the reserve
     QString diskFull;                             // why a statement was interrupted
     int64_t freeWhenFull = -1;                    // what the disk had free then
@@ -162,9 +162,9 @@ WhileStatementsRun::WhileStatementsRun(std::chrono::milliseconds interval, std::
 
 WhileStatementsRun::~WhileStatementsRun() { tAside = aside_->outer; }
 
-void WhileStatementsRun::watchDisk(const QString& path, int64_t keepFree)
+void WhileStatementsRun::watchDisk(const QString& file, int64_t keepFree)
 {
-    aside_->watched = path;
+    aside_->watched = file;
     aside_->keepFree = keepFree;
 }
 
