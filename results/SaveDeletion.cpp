@@ -71,7 +71,8 @@ bool deleteInSteps(const QString& table, int32_t number, int64_t usedBytes, cons
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 AND rowid <= (SELECT MAX(rowid) FROM (SELECT rowid "
                                        "FROM %1 WHERE %2 ORDER BY rowid LIMIT %3))");
     const int64_t leastStep = SaveWorkSpace(SaveWork::Delete, 0).journal;
-    int64_t rows = 0;
+    int64_t rows = 0;   // of the next step; 0 before the first
+    bool whole = false;
     for (;;) {
         room.free = FreeDiskBytes(file);
         const int64_t budget = room.free < 0 ? std::numeric_limits<int64_t>::max() / 2 : room.free - room.keepFree;
@@ -79,14 +80,15 @@ bool deleteInSteps(const QString& table, int32_t number, int64_t usedBytes, cons
             room.ranShort = true;
             throw DbError(kErrDiskFull, NoRoomText(room));
         }
-        if (rows == 0)
-            rows = double(budget) * 0.75 >= double(usedBytes) ? std::numeric_limits<int32_t>::max() : 64;
+        if (rows == 0) {
+            whole = double(budget) * 0.75 >= double(usedBytes);
+            rows = 16;
+        }
         OpenTransaction transaction;
         gDaoSave().BeginTrans();
         transaction.open = true;
-        const bool all = rows == std::numeric_limits<int32_t>::max();
-        const QString step = all ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, whereNumber(number))
-                                 : sql.arg(table, whereNumber(number)).arg(rows);
+        const QString step = whole ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, whereNumber(number))
+                                   : sql.arg(table, whereNumber(number)).arg(rows);
         const int deleted = gDaoSave().Execute(step, dbInconsistent);
         if (deleted < 0) {
             // Before the rollback gives back what the step took: a full disk still shows.
@@ -96,7 +98,7 @@ bool deleteInSteps(const QString& table, int32_t number, int64_t usedBytes, cons
         const int64_t took = QFileInfo(journal).size();
         gDaoSave().CommitTrans();
         transaction.open = false;
-        if (all || deleted < rows)
+        if (whole || deleted < rows)
             return true;
         const double perRow = double(std::max<int64_t>(took, 1)) / double(rows);
         rows = std::clamp<int64_t>(int64_t(double(budget) * 0.75 / perRow), 1, rows * 8);
