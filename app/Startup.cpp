@@ -16,6 +16,7 @@
 #include "platform/core/RunTimeErrors.h"
 #include "platform/gui/Events.h"
 #include "platform/gui/NativeWindow.h"
+#include "results/SaveDeletion.h"
 #include "ui/BusyWindows.h"
 #include "ui/mdlMain.h"
 
@@ -79,8 +80,21 @@ void RestoreIndexesAtStart(fSplash& splash)
         if (!PatternIndexesMissing())
             return;
         splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
-        BusyWindows busy(DbPath);
+        BusyWindows busy(gDao().FilePath());
         RestorePatternIndexes();
+    });
+}
+
+// The copy rows of saves whose deletion was stopped between its steps (the program killed) are
+// deleted before the main window shows, the splash painting meanwhile. A sweep that stops is
+// logged; the next deletion tries again.
+void SweepDeletedSavesAtStart(fSplash& splash)
+{
+    RunLogged(kModule, "SweepDeletedSavesAtStart", [&] {
+        if (!UnlistedSaveRowsLeft())
+            return;
+        splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
+        SweepUnlistedSaveRows(kModule);
     });
 }
 
@@ -174,11 +188,11 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
     if (!system.IsWindows98() && !system.IsWindows95()) {
         splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
         // A file that cannot be compacted stays as it was; its message came from the wrapper (a
-        // damaged one is named by the check of damage the compaction started).
-        {
-            BusyWindows busy(DbPath);
-            step([] { gDao().CompactDatabase(DbPath); });
-            step([] { gDaoSave().CompactDatabase(SaveDbPath); });
+        // damaged one is named by the check of damage the compaction started). Each copy is
+        // written beside the file a link points to, so that file's disk is watched.
+        for (const auto& file : {std::pair{&gDao(), DbPath}, std::pair{&gDaoSave(), SaveDbPath}}) {
+            BusyWindows busy(CompactionTarget(file.second));
+            step([&] { file.first->CompactDatabase(file.second); });
         }
         Wait(1, true);
     }
@@ -206,6 +220,7 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
     }
 
     RestoreIndexesAtStart(splash);
+    SweepDeletedSavesAtStart(splash);
     splash.FormClose();
     gTavo().show();
     // Damage is looked for on a thread of its own once the window is up: the start waits for none.

@@ -413,7 +413,7 @@ bool frmTavo::AfterCompute()
 void frmTavo::RestoreIndexes()
 {
     handle("RestoreIndexes", [] {
-        BusyWindows busy(DbPath);
+        BusyWindows busy(gDao().FilePath());
         RestorePatternIndexes();
     });
 }

@@ -66,7 +66,7 @@ void SqlitePatternStore::Begin(int64_t layouts)
     RestorePatternIndexes();
     prepare();
     layouts_ = std::max<int64_t>(layouts, 1);
-    room_ = DiskGrowth(gDao().CurrentDB()->path(), gDao().CurrentDB()->fileSpace());
+    room_ = DiskGrowth(gDao().FilePath(), gDao().CurrentDB()->fileSpace());
 }
 
 void SqlitePatternStore::openBatch()

@@ -45,6 +45,8 @@ public:
     bool ConnectLinkTable(const QString& table, const QString& source, const QString& type, const QString& database,
                           DbError* failure = nullptr);
     Database* CurrentDB() const { return db_.get(); }
+    // The file connected, its links resolved (Database::realPath); empty when none is.
+    QString FilePath() const { return db_ ? db_->realPath() : QString(); }
     Variant Lookup(const QString& table, const QString& field, const QString& condition);   // throws
     bool IsRecordsetReady(const Recordset& rs) const;
 

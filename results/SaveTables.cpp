@@ -132,6 +132,22 @@ int64_t usedBytes(cDao& dao)
     return (s.pages - s.freePages) * s.pageSize;
 }
 
+// The pages of the working file's rows: its used pages less the first page of each table and index,
+// which an empty one holds too (the save file has its own).
+int64_t rowBytes(cDao& dao)
+{
+    const DatabaseFileSpace s = dao.CurrentDB()->fileSpace();
+    const int64_t roots = gBase().CvtLng(
+        dao.Lookup(QStringLiteral("sqlite_master"), QStringLiteral("COUNT(*)"), QStringLiteral("rootpage > 0")));
+    return std::max<int64_t>((s.pages - s.freePages - roots) * s.pageSize, 0);
+}
+
+int64_t freeBytes(cDao& dao)
+{
+    const DatabaseFileSpace s = dao.CurrentDB()->fileSpace();
+    return s.freePages * s.pageSize;
+}
+
 int64_t savedBytes(int32_t number)
 {
     if (number == 0)
@@ -143,30 +159,84 @@ int64_t savedBytes(int32_t number)
     return all > 0 ? int64_t(double(usedBytes(gDaoSave())) * mine / all) : 0;
 }
 
-}   // namespace
-
-int64_t SaveWorkBytes(SaveWork work, int32_t number)
+// What rows of about `rows` bytes grow a file by that has `room` bytes free for them. The rows of a
+// save are forecast from the working file, whose indexes take more than the save's and whose other
+// tables are not copied, so the forecast runs up to a tenth over: a growth within that counts as
+// none (the disk watch guards what the work really takes).
+int64_t growthBeyond(int64_t rows, int64_t room)
 {
-    switch (work) {
-    case SaveWork::Save:
-    case SaveWork::Recall:
-        return std::max(usedBytes(gDao()), savedBytes(number));
-    case SaveWork::Delete:
-        return savedBytes(number);
-    }
-    return 0;
+    const int64_t growth = rows - room;
+    return growth <= rows / 10 ? 0 : growth;
 }
 
-bool RunSaveTransaction(const QString& module, const std::function<int64_t()>& bytesNeeded,
-                        const std::vector<SaveStep>& steps)
+// The journal of a transaction on the copy tables or the working tables holds at least the pages it
+// changes at the edge of each table and index it writes (one each).
+int64_t leastJournal(cDao& dao) { return 16 * int64_t(dao.CurrentDB()->fileSpace().pageSize); }
+
+}   // namespace
+
+QString SaveWorkFile(SaveWork work) { return (work == SaveWork::Recall ? gDao() : gDaoSave()).FilePath(); }
+
+DiskWork SaveWorkSpace(SaveWork work, int32_t number)
 {
-    const QString path = gDaoSave().CurrentDB() ? gDaoSave().CurrentDB()->path() : QString();
-    BusyWindows busy(path);
+    switch (work) {
+    case SaveWork::Save: {
+        const int64_t rows = rowBytes(gDao()), old = savedBytes(number);
+        return {growthBeyond(rows, old + freeBytes(gDaoSave())), std::max(old, leastJournal(gDaoSave()))};
+    }
+    case SaveWork::Recall: {
+        // The working tables are emptied whole: their pages are journaled only where the
+        // recalled rows take them again.
+        const int64_t rows = savedBytes(number), old = rowBytes(gDao());
+        return {growthBeyond(rows, old + freeBytes(gDao())), std::max(std::min(old, rows), leastJournal(gDao()))};
+    }
+    case SaveWork::Delete:
+        // It goes in steps (SaveDeletion.h): the least is what its smallest step journals.
+        return {0, leastJournal(gDaoSave())};
+    }
+    return {};
+}
+
+QString NoRoomLine(const DiskRoom& room)
+{
+    // A number and its unit stay on one line of the box.
+    const auto megabytes = [](int64_t bytes) {
+        return QString::number(double(bytes) / (1 << 20), 'f', 1) + QStringLiteral("\u00A0MB");
+    };
+    const QString free = megabytes(std::max<int64_t>(room.free, 0));
+    const QString cause =
+        room.ranShort
+            ? QStringLiteral("ディスクの空き容量が足りなくなりました（空き %1、空けておく容量 %2）。")
+                  .arg(free, megabytes(room.keepFree))
+            : QStringLiteral("ディスクの空き容量が足りません（空き %1、必要 %2）。").arg(free, megabytes(room.needed));
+    return cause + QStringLiteral("\r\n") + room.folder;
+}
+
+QString FailureMessage(const QString& message, const QString& noRoom)
+{
+    return noRoom.isEmpty() ? message : message + QStringLiteral("\r\n") + noRoom;
+}
+
+bool RunSaveTransaction(const QString& module, const QString& file, const std::function<DiskWork()>& space,
+                        const std::vector<SaveStep>& steps, QString* noRoom)
+{
+    BusyWindows busy;
+    DiskRoom room;
+    const auto tellNoRoom = [&] {
+        if (noRoom)
+            *noRoom = NoRoomLine(room);
+    };
     if (!RunLogged(module, "BeginTrans", [&] {
-            RequireDiskRoom(path, bytesNeeded());
+            room = RoomForWork(file, space());
+            if (!room.fits())
+                throw DbError(kErrDiskFull, NoRoomText(room));
+            busy.watchDisk(file, room.keepFree);
             gDaoSave().BeginTrans();
-        }))
+        })) {
+        if (!room.fits())
+            tellNoRoom();
         return false;
+    }
     bool ok = true;
     for (const SaveStep& step : steps) {
         ok = RunLogged(module, step.procedure, step.run);
@@ -175,7 +245,11 @@ bool RunSaveTransaction(const QString& module, const std::function<int64_t()>& b
     }
     if (ok)
         ok = RunLogged(module, "CommitTrans", [] { gDaoSave().CommitTrans(); });
-    if (!ok)
+    if (!ok) {
+        // Before the rollback gives back what the work took: a full disk still shows.
+        if (RanShortOfRoom(room, busy.diskFull()))
+            tellNoRoom();
         RunLogged(module, "RollbackTrans", [] { gDaoSave().RollbackTrans(); });
+    }
     return ok;
 }

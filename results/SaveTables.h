@@ -3,6 +3,8 @@
 // and the working tables. Every statement runs on gDaoSave, which reaches the working tables by
 // their plain names, so a caller's one transaction covers both files. Every INSERT names its
 // target columns: SQLite matches the selected columns by position, not by name.
+#include "platform/core/DiskSpace.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -32,22 +34,34 @@ bool RecallStep(const SaveTable& table, int32_t number);
 // list (保存パターンリスト) may have none.
 bool DeleteStep(const QString& table, int32_t number);
 
-// About how many bytes more a save, a recall or a deletion of the save `number` (0: none) needs on
-// the disk of the database files, rollback journal included: rows deleted first leave their pages
-// to the rows inserted after them. From the files' used pages; the size of a save is its files'
-// share in its rows of 保存パターン.
+// The file a save, a recall or a deletion writes, its links resolved: the save database, for a
+// recall the working database. Its disk is the one whose room counts (DiskSpace.h).
 enum class SaveWork { Save, Recall, Delete };
-int64_t SaveWorkBytes(SaveWork work, int32_t number);
+QString SaveWorkFile(SaveWork work);
+
+// About what a save, a recall or a deletion of the save `number` (0: none) takes on the disk of the
+// file it writes: rows deleted first leave their pages to the rows inserted after them (journaled
+// once), and the file's free pages take rows before it grows. From the files' used pages; the size
+// of a save is its files' share in its rows of 保存パターン. A deletion, which goes in steps
+// (SaveDeletion.h), takes the journal of its smallest step.
+DiskWork SaveWorkSpace(SaveWork work, int32_t number);
+
+// What follows a save's, recall's or deletion's failure message when the disk had no room: what it
+// has free and what the work needs there (or keeps free, when it ran short), then the disk's folder.
+QString NoRoomLine(const DiskRoom& room);
+// A failure message, with NoRoomLine's text below it when there is one.
+QString FailureMessage(const QString& message, const QString& noRoom);
 
 // Runs the steps in order in one transaction through gDaoSave: committed when every step
 // succeeds, rolled back at the first that fails (the later ones do not run). A step that
 // throws is logged under module and its procedure (LoggedCall.h) and fails. The windows are
 // busy meanwhile (BusyWindows.h): they keep drawing and refuse input. Nothing starts when the
-// disk has not `bytesNeeded()` more beyond its reserve (logged under "BeginTrans" with the
-// reason), and a statement that would leave less than the reserve fails.
+// disk of `file` (SaveWorkFile) has no room for what `space()` says the steps take (logged under
+// "BeginTrans" with the reason), and a statement that would leave less there than the work keeps
+// free fails. A run that failed for lack of room puts NoRoomLine's text into noRoom.
 struct SaveStep {
     QString procedure;
     std::function<bool()> run;
 };
-bool RunSaveTransaction(const QString& module, const std::function<int64_t()>& bytesNeeded,
-                        const std::vector<SaveStep>& steps);
+bool RunSaveTransaction(const QString& module, const QString& file, const std::function<DiskWork()>& space,
+                        const std::vector<SaveStep>& steps, QString* noRoom = nullptr);

@@ -9,6 +9,7 @@
 #include "platform/gui/Handler.h"
 #include "platform/gui/TDBGrid.h"
 #include "platform/gui/Units.h"
+#include "results/SaveDeletion.h"
 #include "results/SaveTables.h"
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
@@ -136,10 +137,13 @@ void frmLoad::lbutLoad_Click()
     std::vector<SaveStep> steps;
     for (const SaveTable& t : SaveTables())
         steps.push_back({QString::fromLatin1(t.recallProc), [&t, number] { return RecallStep(t, number); }});
+    QString noRoom;
     State = RunSaveTransaction(
-        kForm, [number] { return SaveWorkBytes(SaveWork::Recall, number); }, steps);
+        kForm, SaveWorkFile(SaveWork::Recall), [number] { return SaveWorkSpace(SaveWork::Recall, number); }, steps,
+        &noRoom);
     if (!State)
-        MsgBox(QStringLiteral("計算結果の読込に失敗しました。"), vbCritical, QStringLiteral("読込失敗"));
+        MsgBox(FailureMessage(QStringLiteral("計算結果の読込に失敗しました。"), noRoom), vbCritical,
+               QStringLiteral("読込失敗"));
     HozonNo = number;
     unload();
 }
@@ -151,15 +155,13 @@ void frmLoad::lbutDel_Click()
                vbQuestion | vbYesNo | vbDefaultButton2, QStringLiteral("削除確認")) != vbYes)
         return;
     const int32_t number = gBase().CvtLng(CurrentField(QStringLiteral("保存番号")));
-    std::vector<SaveStep> steps = {
-        {QStringLiteral("DelHozon"), [number] { return DeleteStep(QStringLiteral("保存"), number); }}};
-    for (const SaveTable& t : SaveTables())
-        steps.push_back({QString::fromLatin1(t.deleteProc), [&t, number] { return DeleteStep(t.copyTable, number); }});
-    if (RunSaveTransaction(
-            kForm, [number] { return SaveWorkBytes(SaveWork::Delete, number); }, steps))
-        LoadSaveList();
-    else
-        MsgBox(QStringLiteral("計算結果の削除に失敗しました。"), vbCritical, QStringLiteral("削除失敗"));
+    QString noRoom;
+    const SaveDeletion end = DeleteSave(kForm, number, &noRoom);
+    if (end != SaveDeletion::Refused)
+        LoadSaveList();   // the save is gone from the list
+    if (end != SaveDeletion::Done)
+        MsgBox(FailureMessage(QStringLiteral("計算結果の削除に失敗しました。"), noRoom), vbCritical,
+               QStringLiteral("削除失敗"));
 }
 
 void frmLoad::lbutClose_Click()

@@ -88,19 +88,21 @@ void frmSave::lbutAdd_Click()
     for (const SaveTable& t : SaveTables())
         steps.push_back({QString::fromLatin1(t.saveProc), [&] { return SaveCopyStep(t, number); }});
     // An overwritten save gives its pages to the new one.
-    const auto bytesNeeded = [&] {
+    const auto space = [&] {
         const int32_t existing =
             CountOfName(nameLiteral) == 0
                 ? 0
                 : gBase().CvtLng(gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("保存番号"),
                                                    QStringLiteral("保存名=") + nameLiteral));
-        return SaveWorkBytes(SaveWork::Save, existing);
+        return SaveWorkSpace(SaveWork::Save, existing);
     };
-    if (RunSaveTransaction(kForm, bytesNeeded, steps)) {
+    QString noRoom;
+    if (RunSaveTransaction(kForm, SaveWorkFile(SaveWork::Save), space, steps, &noRoom)) {
         unload();
         return;
     }
-    MsgBox(QStringLiteral("計算結果の保存に失敗しました。"), vbCritical, QStringLiteral("保存失敗"));
+    MsgBox(FailureMessage(QStringLiteral("計算結果の保存に失敗しました。"), noRoom), vbCritical,
+           QStringLiteral("保存失敗"));
 }
 
 void frmSave::lbutClose_Click() { unload(); }

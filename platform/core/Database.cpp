@@ -6,6 +6,7 @@
 #include "platform/core/RecordsetData.h"
 #include "platform/core/SqlText.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -72,6 +73,9 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive)
         }
         throw;
     }
+    // The engine's own name of the file: it follows links as it opens it, and writes there.
+    const char* real = sqlite3_db_filename(c.db, db->schema_.toUtf8().constData());
+    db->realPath_ = real && *real ? QFile::decodeName(real) : canonical;
     db->open_ = true;
     c.open.push_back(db.get());
     return db;

@@ -157,6 +157,9 @@ public:
     ~Database();
 
     const QString& path() const { return path_; }
+    // The file itself, its links resolved when it was opened: what the engine writes, with its
+    // rollback journal beside it, so its disk is the one whose free space counts (DiskSpace.h).
+    const QString& realPath() const { return realPath_; }
     const QString& schema() const { return schema_; }
     bool isOpen() const { return open_; }
     void close();   // detach (or close the connection)
@@ -182,6 +185,7 @@ public:
 private:
     Database() = default;
     QString path_;
+    QString realPath_;
     QString schema_;
     bool open_ = false;
 };
@@ -220,15 +224,24 @@ int MaxDatabasePathBytes();
 // DbError (StatementRunsAside() tells a painter to draw from what it holds). What `during` throws
 // is dropped.
 //
-// watchDisk(path): a statement that leaves less than the reserve free on the file system of path
-// (DiskSpace.h) is interrupted and fails with that reason, so what follows still fits.
+// watchDisk(file, keepFree): a statement that leaves less than keepFree (-1: the reserve) free on
+// the file system of the file (its links resolved: DiskSpace.h) is interrupted and fails with
+// that reason, so what follows still fits.
 class WhileStatementsRun {
 public:
     WhileStatementsRun(std::chrono::milliseconds interval, std::function<void()> during);
     ~WhileStatementsRun();
     WhileStatementsRun(const WhileStatementsRun&) = delete;
     WhileStatementsRun& operator=(const WhileStatementsRun&) = delete;
-    void watchDisk(const QString& path);
+    void watchDisk(const QString& file, int64_t keepFree = -1);
+    // What the disk watch saw when it interrupted a statement of this scope: why (empty when it did
+    // not) and what the disk had free. The engine rolls back the whole transaction of an
+    // interrupted statement, journal and all, so afterwards the disk no longer shows it.
+    struct DiskFull {
+        QString why;
+        int64_t free = -1;
+    };
+    DiskFull diskFull() const;
 
     struct Aside;
 

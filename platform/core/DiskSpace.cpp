@@ -53,6 +53,52 @@ void RequireDiskRoom(const QString& path, int64_t bytes)
         throw DbError(kErrDiskFull, why);
 }
 
+bool DiskKeepsFree(const QString& path, int64_t keepFree, QString* why)
+{
+    const int64_t free = FreeDiskBytes(path);
+    if (free < 0 || free >= keepFree)
+        return true;
+    if (why)
+        *why = QStringLiteral("Not enough free disk space in '%1': %2 free, %3 to be kept free.")
+                   .arg(folderOf(path), megabytes(free), megabytes(keepFree));
+    return false;
+}
+
+DiskRoom RoomForWork(const QString& file, const DiskWork& work)
+{
+    DiskRoom room;
+    room.folder = folderOf(file);
+    room.free = FreeDiskBytes(file);
+    const int64_t reserve = DiskReserveBytes();
+    const int64_t journal = std::max<int64_t>(work.journal, 0);
+    if (work.growth > 0) {
+        room.needed = work.growth + journal + reserve;
+        room.keepFree = reserve;
+    } else {
+        room.needed = std::min(journal + reserve, 2 * journal);
+        room.keepFree = room.free < 0 ? reserve : std::min(reserve, room.free / 2);
+    }
+    return room;
+}
+
+QString NoRoomText(const DiskRoom& room)
+{
+    return QStringLiteral("Not enough free disk space in '%1': %2 free, about %3 needed (%4 of it to be kept free).")
+        .arg(room.folder, megabytes(room.free), megabytes(room.needed), megabytes(room.keepFree));
+}
+
+bool RanShortOfRoom(DiskRoom& room, const WhileStatementsRun::DiskFull& watched)
+{
+    if (room.ranShort)
+        return true;
+    const int64_t free = watched.why.isEmpty() ? FreeDiskBytes(room.folder) : watched.free;
+    if (watched.why.isEmpty() && (free < 0 || free >= room.keepFree + (int64_t(1) << 20)))
+        return false;
+    room.free = free;
+    room.ranShort = true;
+    return true;
+}
+
 namespace {
 // The pages a file must have grown by before its growth tells a rate: the first row of each table
 // and index takes a page of its own, which would project as if every row took one.

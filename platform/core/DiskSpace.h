@@ -5,8 +5,12 @@
 // of SQLite's number for a full disk (kErrDiskFull) whose text names the folder, what is free, what the work
 // needs and the reserve, so the error log says why the work stopped.
 //
-//   RequireDiskRoom(folder, bytes);          // before a write of about `bytes`
-//   DiskGrowth growth(path, db.fileSpace());   // a database file that grows with a long work ...
+// A path given here is the file itself, its links resolved (Database::realPath, CompactionTarget):
+// the disk of the folder that holds a link is not the disk the file's pages and journal take.
+//
+//   RequireDiskRoom(file, bytes);             // before a write of about `bytes`
+//   DiskRoom room = RoomForWork(file, work);  // before a work that may delete as much as it writes
+//   DiskGrowth growth(file, db.fileSpace());   // a database file that grows with a long work ...
 //   growth.check([&] { return db.fileSpace(); }, done);   // ... refuses once the rest would not fit
 #include "platform/core/Database.h"
 
@@ -31,6 +35,38 @@ void SetDiskReserveBytes(int64_t bytes);
 bool DiskRoomFor(const QString& path, int64_t bytes, QString* why = nullptr);
 // Throws the refusal as a DbError (SQLITE_FULL) when `bytes` more do not fit.
 void RequireDiskRoom(const QString& path, int64_t bytes);
+// Whether the file system of `path` has at least `keepFree` free (true when it cannot tell); the
+// refusal's text when it has not.
+bool DiskKeepsFree(const QString& path, int64_t keepFree, QString* why = nullptr);
+
+// What a database work takes on the disk of the file it writes: the bytes the file grows by beyond
+// its free pages, which stay taken, and its rollback journal, there only while the work runs.
+struct DiskWork {
+    int64_t growth = 0;
+    int64_t journal = 0;
+};
+
+// The room a work needs on the disk of its file. A work that grows the file leaves the reserve
+// free, its journal included. One that grows nothing (what it writes goes into pages the file
+// has free, or it only deletes) takes nothing of the disk for good, so it may also run where less
+// than the reserve is free, as the deletion that makes room there must: it keeps the lesser of the
+// reserve and half of what is free, and its journal fits in the rest.
+struct DiskRoom {
+    QString folder;          // the folder of the file, the disk's name in a message
+    int64_t free = -1;       // what the disk has free (-1: the system cannot tell)
+    int64_t needed = 0;      // what the disk must have free for the work
+    int64_t keepFree = 0;    // what the work leaves free while it runs (the disk watch's floor)
+    bool ranShort = false;   // the work ran short of room while it ran; free: what was free then
+    bool fits() const { return free < 0 || free >= needed; }
+};
+DiskRoom RoomForWork(const QString& file, const DiskWork& work);
+// The refusal's text for the error log.
+QString NoRoomText(const DiskRoom& room);
+// After a work on the disk failed: whether it ran short of room, by what the disk watch saw when it
+// interrupted a statement, else by what the disk has free now, less than the work was to keep
+// (within a megabyte: a write that failed on a full disk leaves less than a page). Then sets
+// room.ranShort and room.free.
+bool RanShortOfRoom(DiskRoom& room, const WhileStatementsRun::DiskFull& watched = {});
 
 // A database file that grows as a long work goes on: the pages it has used up so far, spread over
 // the share of the work done, project what is still to come; its free pages are used up before

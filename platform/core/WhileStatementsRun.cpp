@@ -34,8 +34,10 @@ struct WhileStatementsRun::Aside {
     Clock::time_point nextCall;
     bool inDuring = false;
     WhileStatementsRun::Aside* outer = nullptr;   // a scope this one lives inside
-    QString watched;                              // the folder of the disk watch; empty: none
+    QString watched;                              // the file of the disk watch; empty: none
+    int64_t keepFree = -1;                        // what the watched disk keeps free; -1: the reserve
     QString diskFull;                             // why a statement was interrupted
+    int64_t freeWhenFull = -1;                    // what the disk had free then
     int64_t jobs = 0;                             // jobs handed over so far
     int64_t interrupted = -1;                     // the job the disk watch interrupts
 
@@ -103,8 +105,9 @@ void WhileStatementsRun::Aside::callDuring(sqlite3* db)
 {
     if (!watched.isEmpty() && diskFull.isEmpty() && db) {
         QString why;
-        if (!DiskRoomFor(watched, 0, &why)) {
+        if (keepFree < 0 ? !DiskRoomFor(watched, 0, &why) : !DiskKeepsFree(watched, keepFree, &why)) {
             diskFull = why;
+            freeWhenFull = FreeDiskBytes(watched);
             interrupted = jobs;
         }
     }
@@ -159,7 +162,13 @@ WhileStatementsRun::WhileStatementsRun(std::chrono::milliseconds interval, std::
 
 WhileStatementsRun::~WhileStatementsRun() { tAside = aside_->outer; }
 
-void WhileStatementsRun::watchDisk(const QString& path) { aside_->watched = path; }
+void WhileStatementsRun::watchDisk(const QString& file, int64_t keepFree)
+{
+    aside_->watched = file;
+    aside_->keepFree = keepFree;
+}
+
+WhileStatementsRun::DiskFull WhileStatementsRun::diskFull() const { return {aside_->diskFull, aside_->freeWhenFull}; }
 
 bool StatementRunsAside()
 {

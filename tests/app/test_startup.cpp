@@ -74,6 +74,25 @@ TEST_F(StartupTest, AGoodStartRelinksTheSaveDatabaseAndShowsTheMainWindow)
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
 }
 
+// The copy rows of saves whose deletion stopped between its steps (their row of 保存 gone, the
+// program killed) are deleted at the next start; the saves listed keep theirs.
+TEST_F(StartupTest, TheStartDeletesTheRowsADeletionStoppedBetweenItsStepsLeft)
+{
+    ExecOnFile(
+        fx_.savePath(),
+        QStringLiteral("INSERT INTO 保存 (保存番号,保存名) VALUES (2,'案B');"
+                       "INSERT INTO 保存パターン部材 (保存番号,パターン番号,連番) VALUES (1,1,1),(2,1,1),(3,1,1);"
+                       "INSERT INTO 保存設定 (保存番号,ライン,ライン幅) VALUES (2,255,3),(3,255,3);"));
+    ScriptedMsgBox boxes;   // no box at all
+    ASSERT_EQ(StartResult::Runs, Main());
+    const auto numbers = [](const QString& table) {
+        return gDaoSave().Lookup(table, QStringLiteral("GROUP_CONCAT(保存番号)"), QString()).stringValue();
+    };
+    EXPECT_EQ(QStringLiteral("2"), numbers(QStringLiteral("保存パターン部材")));
+    EXPECT_EQ(QStringLiteral("2"), numbers(QStringLiteral("保存設定")));
+    EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
+}
+
 TEST_F(StartupTest, TheSplashShowsThePictureAndTheStatusLine)
 {
     fSplash& splash = gSplash();

@@ -1,7 +1,7 @@
 // The recall dialog: the list of saves, a recall that brings every working table back as it was
 // saved, the deletion of a save, and failures that change nothing.
+#include "results/SaveDeletion.h"
 #include "tests/results/test_save_fixture.h"
-#include "tests/support/ScopedDiskReserve.h"
 
 #include <QTimer>
 #include <atomic>
@@ -232,40 +232,33 @@ TEST_F(LoadTest, TheWindowListsTheSavesInNumberOrder)
 
 namespace {
 
-// A disk without room (the reserve beyond what it has free): a save, a recall and a deletion each
-// fail before writing, with their own message and the cause in the error log; both files whole.
-TEST_F(LoadTest, ASaveRecallOrDeletionWithoutRoomFailsBeforeItWrites)
+// A deletion stopped between its transactions (here a step refused by the database, as a kill
+// leaves it): the save is gone from the list, the saves listed have all their rows, the failure is
+// told, and the next deletion deletes the rows the stopped one left.
+TEST_F(LoadTest, ADeletionStoppedBetweenItsStepsListsNoHalfSaveAndTheNextDeletesTheRest)
 {
-    struct Case {
-        const char* what;
-        const char* title;
-        const char* text;
-        std::function<void()> run;
-    };
-    const Case cases[] = {
-        {"save", "保存失敗", "計算結果の保存に失敗しました。", [this] { EXPECT_FALSE(saveAs(QStringLiteral("案C"))); }},
-        {"recall", "読込失敗", "計算結果の読込に失敗しました。", [this] { recallRow(0); }},
-        {"deletion", "削除失敗", "計算結果の削除に失敗しました。",
-         [this] { withLoad([&](frmLoad& f) { click(f.lbutDel); }); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QFile::remove(fx_.path(QStringLiteral("ErrLog.txt")));
-        const QString working = dumpWorking(), saved = dumpSaveDb();
-        if (std::string_view(c.what) == "deletion")
-            boxes_.expect(QStringLiteral("削除確認"), vbYes);
-        boxes_.expect(QString::fromUtf8(c.title), vbOK, QString::fromUtf8(c.text));
-        {
-            ScopedDiskReserve reserve(ScopedDiskReserve::beyondFree(fx_.dir()));
-            c.run();
-        }
-        gSave().unload();
-        EXPECT_EQ(working, dumpWorking());
-        EXPECT_EQ(saved, dumpSaveDb());
-        EXPECT_EQ(0, dbtrans::depth());
-        EXPECT_TRUE(fx_.errLog().contains(QStringLiteral("Not enough free disk space"))) << fx_.errLog().toStdString();
-        EXPECT_TRUE(fx_.errLog().contains(QStringLiteral("BeginTrans")));
-    }
+    saveDb(QStringLiteral(
+        "CREATE TEMP TRIGGER keep BEFORE DELETE ON 保存パターン部材 BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    boxes_.expect(QStringLiteral("削除確認"), vbYes, QStringLiteral("[案A]"))
+        .expect(QStringLiteral("削除失敗"), vbOK, QStringLiteral("計算結果の削除に失敗しました。"));
+    withLoad([&](frmLoad& f) {
+        click(f.lbutDel);
+        EXPECT_EQ(1, f.TDBGrid->rowCount());
+        EXPECT_EQ(QStringLiteral("案B"), f.TDBGrid->column(QStringLiteral("保存名")).text());
+    });
+    EXPECT_EQ(0, count(QStringLiteral("保存"), QStringLiteral("保存番号=1")));
+    EXPECT_LT(0, count(QStringLiteral("保存パターン部材"), QStringLiteral("保存番号=1")));
+    EXPECT_TRUE(fx_.errLog().contains(QStringLiteral("DELETE FROM 保存パターン部材"))) << fx_.errLog().toStdString();
+    for (const SaveTable& t : SaveTables())
+        EXPECT_LT(0, count(t.copyTable, QStringLiteral("保存番号=2"))) << t.copyTable.toStdString();
+    EXPECT_TRUE(UnlistedSaveRowsLeft());
+
+    saveDb(QStringLiteral("DROP TRIGGER keep"));
+    boxes_.expect(QStringLiteral("削除確認"), vbYes, QStringLiteral("[案B]"));
+    withLoad([&](frmLoad& f) { click(f.lbutDel); });
+    for (const SaveTable& t : SaveTables())
+        EXPECT_EQ(0, count(t.copyTable)) << t.copyTable.toStdString();
+    EXPECT_FALSE(UnlistedSaveRowsLeft());
 }
 
 // The SQL function hold() of the test below: holds its statement until the dialog has been

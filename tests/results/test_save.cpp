@@ -163,7 +163,8 @@ TEST_F(SaveTest, TheWindowShowsItsCaptionAndControls)
 
 // A save that fails because the disk is full (SQLite rolls such a transaction back itself, leaving
 // its journal and the grown file to the next reader): by the time the failure is told, the save
-// file has its size from before, no journal is left, and the disk has its free space back.
+// file has its size from before, no journal is left, and the disk has its free space back; the
+// failure says that the disk had no room.
 TEST(SaveOnAFullDiskTest, TheFailedSaveGivesItsSpaceBackBeforeItIsTold)
 {
     SmallFileSystem fs(16);
@@ -182,8 +183,11 @@ TEST(SaveOnAFullDiskTest, TheFailedSaveGivesItsSpaceBackBeforeItIsTold)
                                     }}};
     for (const SaveTable& t : SaveTables())
         steps.push_back({QString::fromLatin1(t.saveProc), [&t] { return SaveCopyStep(t, 1); }});
+    QString noRoom;
     EXPECT_FALSE(RunSaveTransaction(
-        QStringLiteral("frmSave"), [] { return int64_t(0); }, steps));
+        QStringLiteral("frmSave"), SaveWorkFile(SaveWork::Save), [] { return DiskWork{}; }, steps, &noRoom));
+    EXPECT_TRUE(noRoom.startsWith(QStringLiteral("ディスクの空き容量が足りなくなりました（空き ")))
+        << noRoom.toStdString();
     EXPECT_EQ(size, QFileInfo(fx.savePath()).size());
     EXPECT_FALSE(QFile::exists(fx.savePath() + QStringLiteral("-journal")));
     EXPECT_EQ(free, FreeDiskBytes(fx.savePath()));
