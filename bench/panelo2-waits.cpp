@@ -23,6 +23,8 @@
 //   panelo2-waits [--page-size N] [--pragma P]... [--runs K] [--keep DIR] [--paint-gaps] SCENARIO.json
 //   panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... [SCENARIO.json]
 //   panelo2-waits --after-start DIR [--then recall|compute-save|type-row|none] [--after-checks]
+//   panelo2-waits --save-in DIR [--trace FILE]
+//   panelo2-waits --recall-in DIR [--trace FILE]
 //
 // --pragma P ("cache_size=-65536") runs as PRAGMA main.P and PRAGMA <save>.P. --keep DIR makes the
 // last run's folder at DIR (missing or empty) and leaves it there. --prepare DIR times nothing: it
@@ -38,6 +40,10 @@
 // nothing. The quit follows (quit_s, the checks stopped as the program stops them). Qt's platform is whatever it is
 // given (offscreen with neither QT_QPA_PLATFORM nor DISPLAY). Exit codes: 0 done, 1 a failure (a step failed, a message
 // box nobody expected, an error logged, or tables that differ between runs or after the recall).
+// --save-in DIR and --recall-in DIR work on the program folder DIR as it is (it changes it): the
+// program connected as for a run, then one save under a new name, or the recall of the first save,
+// timed from the press; --trace FILE writes the SQL the connection runs from the press on to FILE,
+// for the same SQL through the sqlite3 shell (save-sql.sh).
 #include "app/Startup.h"
 #include "app/frmTavo.h"
 #include "bench/BenchDatabases.h"
@@ -67,6 +73,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <sqlite3.h>
 
 namespace {
 
@@ -79,6 +86,9 @@ struct Options {
     QString afterStart;                        // the folder to start in and work in
     QString then = QStringLiteral("recall");   // the work after the start
     bool afterChecks = false;                  // the work waits for the checks for damage
+    QString saveIn;                            // the folder to save in (no computation)
+    QString recallIn;                          // the folder to recall the first save in
+    QString trace;                             // the file the SQL of the save or recall goes to
     int saves = 0;
     bool deleteSaves = false;
     bool paintGaps = false;   // measure the paint gaps of the waits
@@ -262,9 +272,47 @@ bool openDetail(double& seconds)
     return shown && noBoxes("detail");
 }
 
+// --trace: every statement the connection runs while it lives, up to the first COMMIT, as it ran
+// (parameters in place), written to the file as a script for the sqlite3 shell. An empty path
+// traces nothing.
+class SqlTrace {
+public:
+    explicit SqlTrace(const QString& path) : file_(path)
+    {
+        if (path.isEmpty())
+            return;
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            err(QStringLiteral("cannot write ") + path);
+        sqlite3_trace_v2(SharedConnection(), SQLITE_TRACE_STMT, write, this);
+    }
+    ~SqlTrace()
+    {
+        if (file_.isOpen())
+            sqlite3_trace_v2(SharedConnection(), 0, nullptr, nullptr);
+    }
+    SqlTrace(const SqlTrace&) = delete;
+    SqlTrace& operator=(const SqlTrace&) = delete;
+
+private:
+    static int write(unsigned, void* self, void* statement, void*)
+    {
+        auto* t = static_cast<SqlTrace*>(self);
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql && !t->committed_) {
+            t->file_.write(QByteArray(sql) + ";\n");
+            t->committed_ = qstrcmp(sql, "COMMIT") == 0;
+        }
+        sqlite3_free(sql);
+        return 0;
+    }
+    QFile file_;
+    bool committed_ = false;
+};
+
 // 保　存 of the main window, the name typed and 保　存 of the save dialog pressed: the time of that
-// press (the save's transaction) until the dialog has closed.
-bool saveAs(const QString& name, double& seconds, double& gap)
+// press (the save's transaction) until the dialog has closed. The SQL from that press on goes to
+// `trace` (none when empty).
+bool saveAs(const QString& name, double& seconds, double& gap, const QString& trace = QString())
 {
     const int before = saveCount();
     bool closed = false;
@@ -272,6 +320,7 @@ bool saveAs(const QString& name, double& seconds, double& gap)
         ScopedModalDriver driver([&](Form&) {
             frmSave& f = gSave();
             f.txtHozonName->setText(name);
+            const SqlTrace sql(trace);
             QElapsedTimer clock;
             clock.start();
             paintGaps().start();
@@ -290,8 +339,10 @@ bool saveAs(const QString& name, double& seconds, double& gap)
 }
 
 // 読　込 of the main window, the first save chosen and 読　込 pressed: the time of that press (the
-// recall's transaction), and from its end the list rebuilt until drawn.
-bool recallFirst(double& recallSeconds, double& relistSeconds, double* recallGap = nullptr, double* relistGap = nullptr)
+// recall's transaction), and from its end the list rebuilt until drawn. The SQL of the recall goes
+// to `trace` (none when empty).
+bool recallFirst(double& recallSeconds, double& relistSeconds, double* recallGap = nullptr, double* relistGap = nullptr,
+                 const QString& trace = QString())
 {
     QElapsedTimer clock;
     bool loaded = false;
@@ -301,10 +352,12 @@ bool recallFirst(double& recallSeconds, double& relistSeconds, double* recallGap
         ScopedModalDriver driver([&](Form&) {
             frmLoad& f = gLoad();
             f.TDBGrid->setBookmark(f.TDBGrid->rowBookmark(0));
+            std::optional<SqlTrace> sql(std::in_place, trace);
             QElapsedTimer recall;
             recall.start();
             paintGaps().start();
             loaded = press(f.lbutLoad);
+            sql.reset();
             (recallGap ? *recallGap : unused) = paintGaps().stop();
             recallSeconds = elapsed(recall);
             clock.start();
@@ -535,6 +588,33 @@ int afterStart(const Options& o)
     return ok ? 0 : 1;
 }
 
+// --save-in and --recall-in: the folder as it is, one save under a new name (after the list is
+// built, which 保　存 needs) or the recall of the first save, timed from the press.
+int saveOrRecallIn(const Options& o)
+{
+    const bool saving = !o.saveIn.isEmpty();
+    const QString folder = QFileInfo(saving ? o.saveIn : o.recallIn).absoluteFilePath();
+    double listed = 0;
+    bool ok = openProgram(o, folder) && (!saving || buildList(listed));
+    if (ok) {
+        double wait = 0, gap = 0, relist = 0;
+        if (saving) {
+            ok = saveAs(QStringLiteral("save %1").arg(saveCount() + 1), wait, gap, o.trace);
+            if (ok)
+                out(QStringLiteral("save_s ") + seconds(wait));
+        } else {
+            ok = saveCount() > 0 && recallFirst(wait, relist, nullptr, nullptr, o.trace);
+            if (ok)
+                out(QStringLiteral("recall_s %1 relist_s %2").arg(seconds(wait), seconds(relist)));
+        }
+    }
+    if (!closeFolder(folder) || !ok)
+        return 1;
+    if (!saving)
+        out(QStringLiteral("digest_recall ") + PatternTablesDigest(workingPath(folder)));
+    return 0;
+}
+
 int usage()
 {
     err(QStringLiteral(
@@ -542,7 +622,9 @@ int usage()
         "SCENARIO.json\n"
         "       panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... "
         "[SCENARIO.json]\n"
-        "       panelo2-waits --after-start DIR [--then recall|compute-save|type-row|none] [--after-checks]"));
+        "       panelo2-waits --after-start DIR [--then recall|compute-save|type-row|none] [--after-checks]\n"
+        "       panelo2-waits --save-in DIR [--trace FILE]\n"
+        "       panelo2-waits --recall-in DIR [--trace FILE]"));
     return 1;
 }
 
@@ -587,6 +669,12 @@ std::optional<Options> readOptions(QStringList args)
             ok = QStringList{QStringLiteral("recall"), QStringLiteral("compute-save"), QStringLiteral("type-row"),
                              QStringLiteral("none")}
                      .contains(value);
+        } else if (name == QLatin1String("--save-in")) {
+            o.saveIn = value;
+        } else if (name == QLatin1String("--recall-in")) {
+            o.recallIn = value;
+        } else if (name == QLatin1String("--trace")) {
+            o.trace = value;
         } else if (name == QLatin1String("--saves")) {
             o.saves = value.toInt(&ok);
             ok = ok && o.saves >= 0;
@@ -596,8 +684,13 @@ std::optional<Options> readOptions(QStringList args)
         if (!ok)
             return std::nullopt;
     }
-    if (!o.afterStart.isEmpty())
-        return args.isEmpty() ? std::optional<Options>(o) : std::nullopt;
+    if (!o.trace.isEmpty() && o.saveIn.isEmpty() && o.recallIn.isEmpty())
+        return std::nullopt;
+    if (!o.afterStart.isEmpty() || !o.saveIn.isEmpty() || !o.recallIn.isEmpty())
+        return args.isEmpty() &&
+                       int(!o.afterStart.isEmpty()) + int(!o.saveIn.isEmpty()) + int(!o.recallIn.isEmpty()) == 1
+                   ? std::optional<Options>(o)
+                   : std::nullopt;
     const bool preparing = !o.prepare.isEmpty();
     if (args.size() > 1 || (args.isEmpty() && !preparing) || (!preparing && (o.saves > 0 || o.deleteSaves)))
         return std::nullopt;
@@ -627,6 +720,8 @@ int main(int argc, char** argv)
         return prepare(o);
     if (!o.afterStart.isEmpty())
         return afterStart(o);
+    if (!o.saveIn.isEmpty() || !o.recallIn.isEmpty())
+        return saveOrRecallIn(o);
     if (!o.keep.isEmpty() && !makeEmptyFolder(o.keep))
         return 1;
 

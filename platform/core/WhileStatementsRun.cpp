@@ -78,6 +78,23 @@ int stepAside(sqlite3_stmt* st)
 
 using namespace dbcore;
 
+namespace {
+
+// The engine copies its values with SSE instructions, and on x86-64 each of them is slowed down
+// while the upper halves of the AVX registers hold data: the window thread's libraries leave them
+// so, and a new thread starts with its creator's registers. With the halves cleared, a save of a
+// large result runs as fast as its SQL anywhere else (without, its copies took a sixth of it).
+void clearVectorUpperHalves()
+{
+#if defined(__x86_64__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        asm volatile("vzeroupper");
+#endif
+}
+
+}   // namespace
+
 void WhileStatementsRun::Aside::serve()
 {
     std::unique_lock lock(mutex);
@@ -88,6 +105,7 @@ void WhileStatementsRun::Aside::serve()
         const std::function<void()>* work = job;
         lock.unlock();
         std::exception_ptr failed;
+        clearVectorUpperHalves();
         try {
             (*work)();
         } catch (...) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cpuid.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <thread>
@@ -103,6 +104,38 @@ TEST_F(StatementsAsideTest, TheDiskWatchInterruptsAStatementThatLeavesLessThanTh
     EXPECT_EQ(0, dbtrans::depth());
     EXPECT_EQ(before, count(QStringLiteral("SELECT COUNT(*) FROM パターン部材")));
 }
+
+#if defined(__x86_64__)
+// Whether the upper halves of this thread's AVX registers hold data (XINUSE's AVX bit); -1 where the
+// processor cannot tell.
+int avxUpperInUse()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid_count(0xD, 1, &a, &b, &c, &d) || !(a & 4) || !__builtin_cpu_supports("avx"))
+        return -1;
+    unsigned lo = 0, hi = 0;
+    asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+    return (lo & 4) ? 1 : 0;
+}
+
+void upperInUseFunction(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, avxUpperInUse()); }
+
+// The window thread's libraries leave the upper halves of the AVX registers in use, which slows down
+// every SSE instruction of the engine: a statement aside runs with them cleared, also on a worker that
+// started with the creating thread's registers.
+TEST_F(StatementsAsideTest, AStatementAsideRunsWithTheUpperHalvesOfTheVectorRegistersCleared)
+{
+    asm volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0");
+    if (avxUpperInUse() != 1)
+        GTEST_SKIP() << "the processor does not tell whether the AVX registers are in use";
+    ASSERT_EQ(SQLITE_OK, sqlite3_create_function(SharedConnection(), "upperInUse", 0, SQLITE_UTF8, nullptr,
+                                                 upperInUseFunction, nullptr, nullptr));
+    WhileStatementsRun aside(1ms, [] {});
+    asm volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0");
+    const Recordset rs = work->openRecordset(QStringLiteral("SELECT upperInUse()"));
+    EXPECT_EQ(0, rs.field(0).intValue());
+}
+#endif
 
 // A growing file: what is still to come at the rate so far, less the file's free pages, plus
 // what is built at the end, must leave the reserve free. Pages of 1 MiB, 1 GiB of room.
