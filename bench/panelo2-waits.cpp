@@ -114,62 +114,6 @@ bool noBoxes(const char* step)
 
 double elapsed(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
 
-// The paint gaps of the waits (--paint-gaps): while a gap is measured, a timer asks every shown
-// window to repaint every 5 ms, and the longest time from a window's paint (or the start) to the
-// next paint of a window (or the end) is kept. Off, it measures nothing and costs nothing.
-class PaintGaps : public QObject {
-public:
-    PaintGaps()
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, this, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible())
-                    w->update();
-        });
-    }
-    bool on = false;
-    void start()
-    {
-        if (!on)
-            return;
-        longest_ = 0;
-        clock_.start();
-        last_ = 0;
-        qApp->installEventFilter(this);
-        timer_.start();
-    }
-    // The longest gap since start, in seconds.
-    double stop()
-    {
-        if (!on)
-            return 0;
-        timer_.stop();
-        qApp->removeEventFilter(this);
-        return std::max(longest_, elapsed(clock_) - last_);
-    }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
-            const double now = elapsed(clock_);
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        }
-        return false;
-    }
-
-private:
-    QElapsedTimer clock_;
-    QTimer timer_;
-    double last_ = 0, longest_ = 0;
-};
-
-PaintGaps& paintGaps()
-{
-    static PaintGaps* gaps = new PaintGaps;
-    return *gaps;
-}
-
 int saveCount() { return gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QString()).intValue(); }
 
 QString workingPath(const QString& folder) { return folder + QStringLiteral("/Panelo2.mdb"); }

@@ -12,6 +12,7 @@
 #include "results/SaveTables.h"
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
+#include "ui/WaitNotice.h"
 #include "ui/mdlMain.h"
 
 #include <QHeaderView>
@@ -20,6 +21,8 @@
 
 namespace {
 const QString kForm = QStringLiteral("frmLoad");
+// Where a recall or a deletion says what it does while it runs: left of the buttons.
+constexpr QRect kWaitPlace(8, 274, 104, 34);
 }
 
 frmLoad& gLoad()
@@ -136,8 +139,11 @@ void frmLoad::lbutLoad_Click()
     std::vector<SaveStep> steps;
     for (const SaveTable& t : SaveTables())
         steps.push_back({QString::fromLatin1(t.recallProc), [&t, number] { return RecallStep(t, number); }});
-    State = RunSaveTransaction(
-        kForm, [number] { return SaveWorkBytes(SaveWork::Recall, number); }, steps);
+    {
+        const WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果読込中"));
+        State = RunSaveTransaction(
+            kForm, [number] { return SaveWorkBytes(SaveWork::Recall, number); }, steps);
+    }
     if (!State)
         MsgBox(QStringLiteral("計算結果の読込に失敗しました。"), vbCritical, QStringLiteral("読込失敗"));
     HozonNo = number;
@@ -155,8 +161,13 @@ void frmLoad::lbutDel_Click()
         {QStringLiteral("DelHozon"), [number] { return DeleteStep(QStringLiteral("保存"), number); }}};
     for (const SaveTable& t : SaveTables())
         steps.push_back({QString::fromLatin1(t.deleteProc), [&t, number] { return DeleteStep(t.copyTable, number); }});
-    if (RunSaveTransaction(
-            kForm, [number] { return SaveWorkBytes(SaveWork::Delete, number); }, steps))
+    bool deleted = false;
+    {
+        const WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果削除中"));
+        deleted = RunSaveTransaction(
+            kForm, [number] { return SaveWorkBytes(SaveWork::Delete, number); }, steps);
+    }
+    if (deleted)
         LoadSaveList();
     else
         MsgBox(QStringLiteral("計算結果の削除に失敗しました。"), vbCritical, QStringLiteral("削除失敗"));

@@ -13,6 +13,7 @@
 #include "results/SaveTables.h"
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
+#include "ui/WaitNotice.h"
 #include "ui/mdlMain.h"
 
 #include <QDateTime>
@@ -96,7 +97,13 @@ void frmSave::lbutAdd_Click()
                                                    QStringLiteral("保存名=") + nameLiteral));
         return SaveWorkBytes(SaveWork::Save, existing);
     };
-    if (RunSaveTransaction(kForm, bytesNeeded, steps)) {
+    bool saved = false;
+    {
+        // Beside the buttons, while the save runs.
+        const WaitNotice notice(loadedWindow(), QRect(12, 58, 148, 34), QStringLiteral("計算結果保存中"));
+        saved = RunSaveTransaction(kForm, bytesNeeded, steps);
+    }
+    if (saved) {
         unload();
         return;
     }

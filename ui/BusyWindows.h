@@ -1,6 +1,6 @@
 #pragma once
 // The program busy with a long database work on the window thread (a save, a recall, a deletion,
-// an index build, the start-up's compaction): while a BusyWindows lives, every loaded window is an
+// the pattern list's build, an index build, the start-up's compaction): while a BusyWindows lives, every loaded window is an
 // input gate (it refuses input and close requests, as its owner does under the progress window)
 // and shows the hourglass, and the statements run aside (WhileStatementsRun, Database.h) while the
 // windows keep drawing at display rate. A painter that finds the engine busy draws what it holds.
