@@ -65,11 +65,11 @@ Label* newLabel(QWidget* parent, const char* name, const QString& text, const QR
 }
 
 // While the list is built from the pattern tables: the statements run aside, the windows keep
-// drawing, and the list says so.
+// drawing, and the list says so. The disk is not watched: its reserve is kept for the list.
 struct ListBuilding {
     explicit ListBuilding(TDBGrid* list) : notice(list->viewport(), QRect(), QStringLiteral("リスト描画中")) {}
     WaitNotice notice;
-    BusyWindows busy{DbPath};
+    BusyWindows busy;
 };
 
 // Unloads a form's window (a plain window is closed); false when it refused.

@@ -4,6 +4,7 @@
 
 #include "results/frmLoad.h"
 #include "tests/support/HeldStatement.h"
+#include "tests/support/ScopedDiskReserve.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedMsgBox.h"
 #include "ui/frmProgress.h"
@@ -150,6 +151,36 @@ TEST_F(ListBuildingTest, TheListIsBuiltAsideWhileTheWindowsDrawAndSaySo)
         EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("labWait")));
         EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
     }
+}
+
+// The disk's reserve is kept for what follows a long write, the list among it: a list whose
+// statements run aside with less than the reserve free is built all the same.
+TEST_F(ListBuildingTest, TheListIsBuiltWithLessThanTheReserveFree)
+{
+    {
+        ScriptedMsgBox none;
+        click(tavo().lbutCompute);
+    }
+    const int rows = tavo().TDBList->rowCount();
+    ASSERT_GT(rows, 0);
+    std::atomic<bool> aside{false};
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] { aside = aside || StatementRunsAside(); });
+    tick.start();
+    const HeldStatement held([&] { return aside.load(); });
+    // A scan after the hold: a statement interrupted meanwhile would stop there.
+    exec(QStringLiteral("CREATE TEMP TRIGGER held BEFORE INSERT ON main.パターンリスト BEGIN SELECT hold(); "
+                        "SELECT COUNT(*) FROM パターン部材; END"));
+    exec(QStringLiteral("DELETE FROM パターンリスト"));
+    {
+        const ScopedDiskReserve reserve(ScopedDiskReserve::beyondFree(fx_.dir()));
+        EXPECT_TRUE(tavo().AfterCompute());
+    }
+    exec(QStringLiteral("DROP TRIGGER temp.held"));
+    EXPECT_TRUE(aside);
+    EXPECT_EQ(rows, tavo().TDBList->rowCount());
+    EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
 }
 
 }   // namespace
