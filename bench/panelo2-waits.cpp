@@ -23,6 +23,7 @@
 //   panelo2-waits [--page-size N] [--pragma P]... [--runs K] [--keep DIR] [--paint-gaps] SCENARIO.json
 //   panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... [SCENARIO.json]
 //   panelo2-waits --after-start DIR
+//   panelo2-waits --relist DIR [--runs K] [--paint-gaps]
 //
 // --pragma P ("cache_size=-65536") runs as PRAGMA main.P and PRAGMA <save>.P. --keep DIR makes the
 // last run's folder at DIR (missing or empty) and leaves it there. --prepare DIR times nothing: it
@@ -30,9 +31,11 @@
 // N saves made through the save dialog and, with --delete-saves, deleted again through the recall
 // dialog. --after-start DIR works on the program folder DIR as it is (a copy, since it changes it):
 // the real start (Main, compaction and all), the pattern indexes present after it, then the first
-// save recalled and 詳　細 on the first row of its list, each timed. Qt's platform is whatever it is given (offscreen
-// with neither QT_QPA_PLATFORM nor DISPLAY). Exit codes: 0 done, 1 a failure (a step failed, a message box nobody
-// expected, an error logged, or tables that differ between runs or after the recall).
+// save recalled and 詳　細 on the first row of its list, each timed. --relist DIR builds the list of the
+// program folder DIR as it is (a folder --prepare made) K times as after a recall, each timed until
+// drawn (and its paint gap with --paint-gaps); only パターンリスト changes. Qt's platform is whatever it is given
+// (offscreen with neither QT_QPA_PLATFORM nor DISPLAY). Exit codes: 0 done, 1 a failure (a step failed, a message box
+// nobody expected, an error logged, or tables that differ between runs or after the recall).
 #include "app/Startup.h"
 #include "app/frmTavo.h"
 #include "bench/BenchDatabases.h"
@@ -71,6 +74,7 @@ struct Options {
     QString keep;         // the last run's folder
     QString prepare;      // the folder to prepare (no timing)
     QString afterStart;   // the folder to start in and recall from
+    QString relist;       // the folder whose list is built again and again
     int saves = 0;
     bool deleteSaves = false;
     bool paintGaps = false;   // measure the paint gaps of the waits
@@ -414,6 +418,31 @@ int afterStart(const Options& o)
     return 0;
 }
 
+// --relist: the list of the folder as it is, built K times as after a recall, timed.
+int relist(const Options& o)
+{
+    const QString folder = QFileInfo(o.relist).absoluteFilePath();
+    std::vector<double> lists, gaps;
+    bool ok = openProgram(o, folder);
+    for (int i = 1; ok && i <= o.runs; ++i) {
+        double seconds = 0;
+        paintGaps().start();
+        ok = buildList(seconds);
+        gaps.push_back(paintGaps().stop());
+        lists.push_back(seconds);
+        out(QStringLiteral("run %1: list %2 s, longest paint gap %3 ms")
+                .arg(i)
+                .arg(::seconds(seconds))
+                .arg(gaps.back() * 1000, 0, 'f', 0));
+    }
+    if (!closeFolder(folder) || !ok)
+        return 1;
+    out(QStringLiteral("relist_s ") + ::seconds(median(lists)));
+    if (paintGaps().on)
+        out(QStringLiteral("relist_gap_ms %1").arg(median(gaps) * 1000, 0, 'f', 0));
+    return 0;
+}
+
 int usage()
 {
     err(QStringLiteral(
@@ -421,7 +450,8 @@ int usage()
         "SCENARIO.json\n"
         "       panelo2-waits --prepare DIR [--saves N] [--delete-saves] [--page-size N] [--pragma P]... "
         "[SCENARIO.json]\n"
-        "       panelo2-waits --after-start DIR"));
+        "       panelo2-waits --after-start DIR\n"
+        "       panelo2-waits --relist DIR [--runs K] [--paint-gaps]"));
     return 1;
 }
 
@@ -457,6 +487,8 @@ std::optional<Options> readOptions(QStringList args)
             o.prepare = value;
         } else if (name == QLatin1String("--after-start")) {
             o.afterStart = value;
+        } else if (name == QLatin1String("--relist")) {
+            o.relist = value;
         } else if (name == QLatin1String("--saves")) {
             o.saves = value.toInt(&ok);
             ok = ok && o.saves >= 0;
@@ -466,7 +498,7 @@ std::optional<Options> readOptions(QStringList args)
         if (!ok)
             return std::nullopt;
     }
-    if (!o.afterStart.isEmpty())
+    if (!o.afterStart.isEmpty() || !o.relist.isEmpty())
         return args.isEmpty() ? std::optional<Options>(o) : std::nullopt;
     const bool preparing = !o.prepare.isEmpty();
     if (args.size() > 1 || (args.isEmpty() && !preparing) || (!preparing && (o.saves > 0 || o.deleteSaves)))
@@ -493,10 +525,13 @@ int main(int argc, char** argv)
     }
     SetupUi();
     SetMsgBoxHandler(answerBox);
+    paintGaps().on = o.paintGaps;
     if (!o.prepare.isEmpty())
         return prepare(o);
     if (!o.afterStart.isEmpty())
         return afterStart(o);
+    if (!o.relist.isEmpty())
+        return relist(o);
     if (!o.keep.isEmpty() && !makeEmptyFolder(o.keep))
         return 1;
 
@@ -509,7 +544,6 @@ int main(int argc, char** argv)
         QStringLiteral("compute_s list_s detail_s save_s save2_s recall_s relist_s delete_s delete2_s "
                        "working_MB save_MB page_size");
     out(QStringLiteral("run ") + columns);
-    paintGaps().on = o.paintGaps;
     const auto ms = [](double s) { return QString::number(s * 1000, 'f', 0); };
     const auto gapLine =
         [&](const char* head, double save, double save2, double recall, double relist, double del, double del2) {

@@ -311,14 +311,14 @@ int usage()
 }
 
 struct WindowRun {
-    double seconds = 0;       // click to the list drawn
-    double afterFull = 0;     // the first bar painted full to the list drawn
-    double freed = 0;         // with a discard: its answer to the click returned
-    int32_t kept = 0;         // with a discard: the patterns stored when it was answered
-    double listSeconds = 0;   // the list built again, until drawn
+    double seconds = 0;        // click to the list drawn
+    double afterFull = 0;      // the first bar painted full to the list drawn
+    double freed = 0;          // with a discard: its answer to the click returned
+    int32_t kept = 0;          // with a discard: the patterns stored when it was answered
+    double listSeconds = 0;    // the list built again, until drawn
     double gapAfterFull = 0;   // --paint-gaps: the longest gap between paints from the full bar to the list drawn
     double listGap = 0;        // and while the list was built again
-    int frames = 0;           // scrolling row by row
+    int frames = 0;            // scrolling row by row
     double slowestFrameMs = 0;
     int patterns = 0;
     double peakMb = 0, residentMb = 0;   // of the process once the list was drawn and scrolled

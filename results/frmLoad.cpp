@@ -23,7 +23,7 @@ namespace {
 const QString kForm = QStringLiteral("frmLoad");
 // Where a recall or a deletion says what it does while it runs: left of the buttons.
 constexpr QRect kWaitPlace(8, 274, 104, 34);
-}
+}   // namespace
 
 frmLoad& gLoad()
 {

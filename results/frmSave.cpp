@@ -20,7 +20,9 @@
 
 namespace {
 const QString kForm = QStringLiteral("frmSave");
-}
+// Where a save says what it does while it runs: left of the buttons.
+constexpr QRect kWaitPlace(12, 58, 148, 34);
+}   // namespace
 
 frmSave& gSave()
 {
@@ -99,8 +101,7 @@ void frmSave::lbutAdd_Click()
     };
     bool saved = false;
     {
-        // Beside the buttons, while the save runs.
-        const WaitNotice notice(loadedWindow(), QRect(12, 58, 148, 34), QStringLiteral("計算結果保存中"));
+        const WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果保存中"));
         saved = RunSaveTransaction(kForm, bytesNeeded, steps);
     }
     if (saved) {
