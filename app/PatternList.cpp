@@ -86,7 +86,11 @@ bool PatternList::Build()
 bool PatternList::OpenPatternGroups()
 {
     patternGroups_.clear();
-    return RunLogged(kWindow, "OpenPatternGroups", [&] { patternGroups_ = ReadPatternGroups(); });
+    return RunLogged(kWindow, "OpenPatternGroups", [&] {
+        std::vector<PatternGroup> groups;
+        RunAside([&] { groups = ReadPatternGroups(); });   // one pass over パターン, as one statement
+        patternGroups_ = std::move(groups);
+    });
 }
 
 bool PatternList::InsertListData()
@@ -97,29 +101,32 @@ bool PatternList::InsertListData()
             return;
         const cBase& b = gBase();
         cDao& dao = gDao();
-        dao.BeginTrans();
-        inTransaction = true;
         Statement insert = dao.Prepare(
             QStringLiteral("INSERT INTO パターンリスト (パターン番号,部材切取数,リスト番号,母材使用数,データ ) VALUES "
                            "(?1,?2,?3,?4,?5)"));
-        int32_t previous = 0, n = 0;
-        for (const PatternGroup& g : patternGroups_) {
-            const int32_t p = g.patternNo;
-            if (p == previous)
-                continue;
-            previous = p;
-            ++n;
-            const double rate = b.CvtDbl(g.rate);
-            const int16_t sheets = narrow(g.sheets);
-            insert.bind(1, int64_t(p));
-            insert.bind(2, int64_t(g.cut));
-            insert.bind(3, int64_t(n));
-            insert.bind(4, int64_t(sheets));
-            insert.bind(5, ListDataText(n, sheets, rate));
-            insert.execute();   // a refused row fails the whole list
-        }
-        inTransaction = false;
-        dao.CommitTrans();
+        // Every row and the commit as one statement: one hand-over when the statements run aside.
+        RunAside([&] {
+            dao.BeginTrans();
+            inTransaction = true;
+            int32_t previous = 0, n = 0;
+            for (const PatternGroup& g : patternGroups_) {
+                const int32_t p = g.patternNo;
+                if (p == previous)
+                    continue;
+                previous = p;
+                ++n;
+                const double rate = b.CvtDbl(g.rate);
+                const int16_t sheets = narrow(g.sheets);
+                insert.bind(1, int64_t(p));
+                insert.bind(2, int64_t(g.cut));
+                insert.bind(3, int64_t(n));
+                insert.bind(4, int64_t(sheets));
+                insert.bind(5, ListDataText(n, sheets, rate));
+                insert.execute();   // a refused row fails the whole list
+            }
+            inTransaction = false;
+            dao.CommitTrans();
+        });
     });
     if (!filled) {
         if (inTransaction)

@@ -28,6 +28,10 @@
 // read when used: 表示リスト by ConnectList, 表示サイズ by Resize, the drawing settings (切取補助線, 切取位置,
 // スリット, スリット線) by the thumbnails.
 //
+// The grouping (OpenPatternGroups) and the filling of パターンリスト with its commit (InsertListData)
+// each run as one statement (RunAside, Database.h): in the main window's BusyWindows they run on its
+// worker while the windows keep drawing, with one hand-over each, not one per row.
+//
 // Errors are written to the error log under "frmTavo" and the procedure's name; no message box.
 #include "app/ListThumbnails.h"
 #include "app/PatternGroups.h"

@@ -37,6 +37,7 @@
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
 #include "ui/NumberRange.h"
+#include "ui/WaitNotice.h"
 #include "ui/frmPallete.h"
 #include "ui/frmProgress.h"
 #include "ui/mdlMain.h"
@@ -63,6 +64,14 @@ Label* newLabel(QWidget* parent, const char* name, const QString& text, const QR
     SetBackStyle(l, vbTransparent);
     return l;
 }
+
+// While the list is built from the pattern tables: the statements run aside, the windows keep
+// drawing, and the list says so. The disk is not watched: its reserve is kept for the list.
+struct ListBuilding {
+    explicit ListBuilding(TDBGrid* list) : notice(list->viewport(), QRect(), QStringLiteral("リスト描画中")) {}
+    WaitNotice notice;
+    BusyWindows busy;
+};
 
 // Unloads a form's window (a plain window is closed); false when it refused.
 bool unloadWindow(QWidget* w)
@@ -393,8 +402,11 @@ bool frmTavo::AfterCompute()
         step(QStringLiteral("リスト描画中"));
         // The detail window shows the job whose patterns the list shows.
         gJobFacts() = JobFactsOf(gEngine());
-        RestoreIndexes();
-        result = list_->Build();
+        {
+            const ListBuilding building(TDBList);
+            RestoreIndexes();
+            result = list_->Build();
+        }
         if (!result) {
             // Never a stale list with live buttons.
             list_->Clear();
@@ -431,20 +443,23 @@ bool frmTavo::ReloadAfterRecall(int16_t previousDisplaySheets)
     bool result = false;
     handle("ReloadAfterRecall", [&] {
         Engine& engine = gEngine();
-        // The last used sheet: a sheet that received nothing gets no column of its own.
-        int16_t columns = LastUsedSheet();
-        if (previousDisplaySheets < columns)
-            columns = previousDisplaySheets;
-        engine.ListSheetColumns = columns;
-        SetTDBGridColumns();
-        CheckBozaiCount();
-        CheckBuzaiCount();
-        InitSetting();
-        InitSystem();
-        engine.SetBozai();
-        engine.LoadParts(false);
-        engine.SetLineWidth();
-        engine.GreatestCommonDivisor();
+        {
+            const ListBuilding building(TDBList);
+            // The last used sheet: a sheet that received nothing gets no column of its own.
+            int16_t columns = LastUsedSheet();
+            if (previousDisplaySheets < columns)
+                columns = previousDisplaySheets;
+            engine.ListSheetColumns = columns;
+            SetTDBGridColumns();
+            CheckBozaiCount();
+            CheckBuzaiCount();
+            InitSetting();
+            InitSystem();
+            engine.SetBozai();
+            engine.LoadParts(false);
+            engine.SetLineWidth();
+            engine.GreatestCommonDivisor();
+        }
         result = AfterCompute();
         if (!result)
             MsgBox(QStringLiteral("計算結果の読込に失敗しました。"), vbCritical, QStringLiteral("読込失敗"));

@@ -75,7 +75,8 @@ public:
 
     // --- commands ---
     void lbutCompute_Click();
-    // Builds the pattern list; false when it cannot (its caller says so: the compute road with
+    // Builds the pattern list, its statements aside while the windows keep drawing and the list
+    // says "リスト描画中"; false when it cannot (its caller says so: the compute road with
     // "計算処理に失敗しました。", the recall with "計算結果の読込に失敗しました。").
     bool AfterCompute();
     void lbutDetail_Click();

@@ -9,6 +9,7 @@
 #include "platform/core/Registry.h"
 #include "ui/LineButton.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -107,4 +108,56 @@ void waitForPaint(const PaintCount& paints, int before)
     limit.start();
     while (paints.count <= before && limit.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+namespace {
+double secondsOf(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
+}   // namespace
+
+PaintGaps::PaintGaps()
+{
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, this, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->update();
+    });
+}
+
+void PaintGaps::start()
+{
+    if (!on)
+        return;
+    longest_ = 0;
+    clock_.start();
+    last_ = 0;
+    qApp->installEventFilter(this);
+    timer_.start();
+}
+
+double PaintGaps::stop()
+{
+    if (!on || !clock_.isValid())
+        return 0;
+    timer_.stop();
+    qApp->removeEventFilter(this);
+    const double gap = std::max(longest_, secondsOf(clock_) - last_);
+    clock_.invalidate();
+    return gap;
+}
+
+bool PaintGaps::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+        const double now = secondsOf(clock_);
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    return false;
+}
+
+PaintGaps& paintGaps()
+{
+    static PaintGaps* gaps = new PaintGaps;
+    return *gaps;
 }

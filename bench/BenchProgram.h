@@ -2,9 +2,11 @@
 // What the benchmarks that drive the real program in their own process share: printing, medians,
 // the headless runner run as a child process, the program's globals pointed at a program folder
 // and released again, presses of line buttons, and waiting until a widget has been painted.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -47,3 +49,23 @@ private:
 };
 // Lets events run until the widget has been painted more than `before` times (at most 10 s).
 void waitForPaint(const PaintCount& paints, int before);
+
+// The paint gaps of a wait (--paint-gaps): while a gap is measured, a timer asks every shown
+// window to repaint every 5 ms (as a window dragged over it would), and the longest time from a
+// window's paint (or the start) to the next paint of a window (or the end) is kept: about the
+// display interval for a window that keeps painting, the whole wait for a frozen one. Off, it
+// measures nothing and costs nothing.
+class PaintGaps : public QObject {
+public:
+    PaintGaps();
+    bool on = false;
+    void start();
+    double stop();   // the longest gap since start, in seconds
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QElapsedTimer clock_;
+    QTimer timer_;
+    double last_ = 0, longest_ = 0;
+};
+PaintGaps& paintGaps();

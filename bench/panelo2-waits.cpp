@@ -25,6 +25,7 @@
 //   panelo2-waits --after-start DIR [--then recall|compute-save|type-row|none] [--after-checks]
 //   panelo2-waits --save-in DIR [--trace FILE]
 //   panelo2-waits --recall-in DIR [--trace FILE]
+//   panelo2-waits --relist DIR [--runs K] [--paint-gaps]
 //
 // --pragma P ("cache_size=-65536") runs as PRAGMA main.P and PRAGMA <save>.P. --keep DIR makes the
 // last run's folder at DIR (missing or empty) and leaves it there. --prepare DIR times nothing: it
@@ -44,6 +45,9 @@
 // program connected as for a run, then one save under a new name, or the recall of the first save,
 // timed from the press; --trace FILE writes the SQL the connection runs from the press on to FILE,
 // for the same SQL through the sqlite3 shell (save-sql.sh).
+// --relist DIR builds the list of the program folder DIR as it is (a folder --prepare made) K times
+// as after a recall, each timed until drawn (and its paint gap with --paint-gaps); only パターンリスト
+// changes.
 #include "app/Startup.h"
 #include "app/frmTavo.h"
 #include "bench/BenchDatabases.h"
@@ -89,6 +93,7 @@ struct Options {
     QString saveIn;                            // the folder to save in (no computation)
     QString recallIn;                          // the folder to recall the first save in
     QString trace;                             // the file the SQL of the save or recall goes to
+    QString relist;                            // the folder whose list is built again and again
     int saves = 0;
     bool deleteSaves = false;
     bool paintGaps = false;   // measure the paint gaps of the waits
@@ -131,62 +136,6 @@ bool noBoxes(const char* step)
 }
 
 double elapsed(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
-
-// The paint gaps of the waits (--paint-gaps): while a gap is measured, a timer asks every shown
-// window to repaint every 5 ms, and the longest time from a window's paint (or the start) to the
-// next paint of a window (or the end) is kept. Off, it measures nothing and costs nothing.
-class PaintGaps : public QObject {
-public:
-    PaintGaps()
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, this, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible())
-                    w->update();
-        });
-    }
-    bool on = false;
-    void start()
-    {
-        if (!on)
-            return;
-        longest_ = 0;
-        clock_.start();
-        last_ = 0;
-        qApp->installEventFilter(this);
-        timer_.start();
-    }
-    // The longest gap since start, in seconds.
-    double stop()
-    {
-        if (!on)
-            return 0;
-        timer_.stop();
-        qApp->removeEventFilter(this);
-        return std::max(longest_, elapsed(clock_) - last_);
-    }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
-            const double now = elapsed(clock_);
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        }
-        return false;
-    }
-
-private:
-    QElapsedTimer clock_;
-    QTimer timer_;
-    double last_ = 0, longest_ = 0;
-};
-
-PaintGaps& paintGaps()
-{
-    static PaintGaps* gaps = new PaintGaps;
-    return *gaps;
-}
 
 int saveCount() { return gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QString()).intValue(); }
 
@@ -615,6 +564,31 @@ int saveOrRecallIn(const Options& o)
     return 0;
 }
 
+// --relist: the list of the folder as it is, built K times as after a recall, timed.
+int relist(const Options& o)
+{
+    const QString folder = QFileInfo(o.relist).absoluteFilePath();
+    std::vector<double> lists, gaps;
+    bool ok = openProgram(o, folder);
+    for (int i = 1; ok && i <= o.runs; ++i) {
+        double seconds = 0;
+        paintGaps().start();
+        ok = buildList(seconds);
+        gaps.push_back(paintGaps().stop());
+        lists.push_back(seconds);
+        out(QStringLiteral("run %1: list %2 s, longest paint gap %3 ms")
+                .arg(i)
+                .arg(::seconds(seconds))
+                .arg(gaps.back() * 1000, 0, 'f', 0));
+    }
+    if (!closeFolder(folder) || !ok)
+        return 1;
+    out(QStringLiteral("relist_s ") + ::seconds(median(lists)));
+    if (paintGaps().on)
+        out(QStringLiteral("relist_gap_ms %1").arg(median(gaps) * 1000, 0, 'f', 0));
+    return 0;
+}
+
 int usage()
 {
     err(QStringLiteral(
@@ -624,7 +598,8 @@ int usage()
         "[SCENARIO.json]\n"
         "       panelo2-waits --after-start DIR [--then recall|compute-save|type-row|none] [--after-checks]\n"
         "       panelo2-waits --save-in DIR [--trace FILE]\n"
-        "       panelo2-waits --recall-in DIR [--trace FILE]"));
+        "       panelo2-waits --recall-in DIR [--trace FILE]\n"
+        "       panelo2-waits --relist DIR [--runs K] [--paint-gaps]"));
     return 1;
 }
 
@@ -675,6 +650,8 @@ std::optional<Options> readOptions(QStringList args)
             o.recallIn = value;
         } else if (name == QLatin1String("--trace")) {
             o.trace = value;
+        } else if (name == QLatin1String("--relist")) {
+            o.relist = value;
         } else if (name == QLatin1String("--saves")) {
             o.saves = value.toInt(&ok);
             ok = ok && o.saves >= 0;
@@ -686,11 +663,10 @@ std::optional<Options> readOptions(QStringList args)
     }
     if (!o.trace.isEmpty() && o.saveIn.isEmpty() && o.recallIn.isEmpty())
         return std::nullopt;
-    if (!o.afterStart.isEmpty() || !o.saveIn.isEmpty() || !o.recallIn.isEmpty())
-        return args.isEmpty() &&
-                       int(!o.afterStart.isEmpty()) + int(!o.saveIn.isEmpty()) + int(!o.recallIn.isEmpty()) == 1
-                   ? std::optional<Options>(o)
-                   : std::nullopt;
+    if (const int alone = int(!o.afterStart.isEmpty()) + int(!o.saveIn.isEmpty()) + int(!o.recallIn.isEmpty()) +
+                          int(!o.relist.isEmpty());
+        alone > 0)
+        return args.isEmpty() && alone == 1 ? std::optional<Options>(o) : std::nullopt;
     const bool preparing = !o.prepare.isEmpty();
     if (args.size() > 1 || (args.isEmpty() && !preparing) || (!preparing && (o.saves > 0 || o.deleteSaves)))
         return std::nullopt;
@@ -716,12 +692,15 @@ int main(int argc, char** argv)
     }
     SetupUi();
     SetMsgBoxHandler(answerBox);
+    paintGaps().on = o.paintGaps;
     if (!o.prepare.isEmpty())
         return prepare(o);
     if (!o.afterStart.isEmpty())
         return afterStart(o);
     if (!o.saveIn.isEmpty() || !o.recallIn.isEmpty())
         return saveOrRecallIn(o);
+    if (!o.relist.isEmpty())
+        return relist(o);
     if (!o.keep.isEmpty() && !makeEmptyFolder(o.keep))
         return 1;
 
@@ -734,7 +713,6 @@ int main(int argc, char** argv)
         QStringLiteral("compute_s list_s detail_s save_s save2_s recall_s relist_s delete_s delete2_s "
                        "working_MB save_MB page_size");
     out(QStringLiteral("run ") + columns);
-    paintGaps().on = o.paintGaps;
     const auto ms = [](double s) { return QString::number(s * 1000, 'f', 0); };
     const auto gapLine =
         [&](const char* head, double save, double save2, double recall, double relist, double del, double del2) {

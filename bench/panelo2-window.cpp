@@ -5,7 +5,8 @@
 // road (panelo2-run) computes the same scenario before and after, and the three pattern tables of
 // both are compared.
 //
-//   panelo2-window [--runs K] [--cancel-latency N] [--seed S] [--discard-at P] [--scroll-rows R] SCENARIO.json
+//   panelo2-window [--runs K] [--cancel-latency N] [--seed S] [--discard-at P] [--scroll-rows R] [--paint-gaps]
+//                  SCENARIO.json
 //
 // Qt's platform is whatever it is given (QT_QPA_PLATFORM, or xcb with DISPLAY); with neither it
 // runs offscreen. The roads alternate, runner first and last, K window runs (default 1) each in a
@@ -22,6 +23,9 @@
 // With --discard-at P, Cancel is pressed once the first bar shows P percent and the stop question
 // is answered いいえ (discard); no runner runs, and freed_seconds is the time from the answer until
 // the compute button's click has returned (progress window closed, main window usable again).
+// With --paint-gaps, every window is also asked to repaint every 5 ms from the first paint of the
+// full bar until the list is drawn, and while the list is built again, and the longest time between
+// two paints of a window in each is printed (gap_after_full_ms, list_gap_ms).
 // Exit codes: 0 done, 1 a failure (a road failed, or the tables differ).
 #include "app/Startup.h"
 #include "app/frmTavo.h"
@@ -268,8 +272,10 @@ protected:
             // The search's step: the clearing before it fills the bar too, with the tables cleared.
             const ProgressBar* bar = gProgress().ProgressBar1();
             const bool searching = gProgress().labNabi()->text() == QStringLiteral("計算中");
-            if (searching && !fullAt && bar->value() >= bar->max())
+            if (searching && !fullAt && bar->value() >= bar->max()) {
                 fullAt = now();
+                paintGaps().start();
+            }
             if (searching && discardAt_ > 0 && !pressed_ && bar->value() >= bar->max() * float(discardAt_ / 100)) {
                 pressed_ = true;
                 QMetaObject::invokeMethod(
@@ -300,17 +306,19 @@ int usage()
 {
     err(QStringLiteral(
         "usage: panelo2-window [--runs K] [--cancel-latency N] [--seed S] [--discard-at P] [--scroll-rows R] "
-        "SCENARIO.json"));
+        "[--paint-gaps] SCENARIO.json"));
     return 1;
 }
 
 struct WindowRun {
-    double seconds = 0;       // click to the list drawn
-    double afterFull = 0;     // the first bar painted full to the list drawn
-    double freed = 0;         // with a discard: its answer to the click returned
-    int32_t kept = 0;         // with a discard: the patterns stored when it was answered
-    double listSeconds = 0;   // the list built again, until drawn
-    int frames = 0;           // scrolling row by row
+    double seconds = 0;        // click to the list drawn
+    double afterFull = 0;      // the first bar painted full to the list drawn
+    double freed = 0;          // with a discard: its answer to the click returned
+    int32_t kept = 0;          // with a discard: the patterns stored when it was answered
+    double listSeconds = 0;    // the list built again, until drawn
+    double gapAfterFull = 0;   // --paint-gaps: the longest gap between paints from the full bar to the list drawn
+    double listGap = 0;        // and while the list was built again
+    int frames = 0;            // scrolling row by row
     double slowestFrameMs = 0;
     int patterns = 0;
     double peakMb = 0, residentMb = 0;   // of the process once the list was drawn and scrolled
@@ -369,6 +377,7 @@ std::optional<WindowRun> runWindow(const QJsonObject& scenario, const QString& r
             err(QStringLiteral("the stop question was not answered"));
             return std::nullopt;
         }
+        paintGaps().stop();
         run.freed = watch.now() - *watch.answeredAt;
         run.kept = watch.keptOnAnswer;
         run.peakMb = residentPeakMb();
@@ -378,6 +387,7 @@ std::optional<WindowRun> runWindow(const QJsonObject& scenario, const QString& r
     }
     waitForPaint(listPaints, listPaints.count);
     run.seconds = double(clock.nsecsElapsed()) / 1e9;
+    run.gapAfterFull = paintGaps().stop();
     run.afterFull = watch.fullAt ? watch.now() - *watch.fullAt : -1;
     run.patterns = gEngine().PatternNo;
     if (run.patterns == 0 || tavo.TDBList->rowCount() == 0) {
@@ -388,9 +398,11 @@ std::optional<WindowRun> runWindow(const QJsonObject& scenario, const QString& r
     // The list again, as the compute road builds it; then down the list a row at a time.
     gDao().Execute(QStringLiteral("DELETE FROM パターンリスト"), dbFailOnError);
     clock.restart();
+    paintGaps().start();
     tavo.AfterCompute();
     waitForPaint(listPaints, listPaints.count);
     run.listSeconds = double(clock.nsecsElapsed()) / 1e9;
+    run.listGap = paintGaps().stop();
     QScrollBar* bar = tavo.TDBList->verticalScrollBar();
     const int step = std::max(1, tavo.TDBList->verticalHeader()->sectionSize(0));
     qint64 slowest = 0;
@@ -422,7 +434,14 @@ int main(int argc, char** argv)
     unsigned seed = 1;
     double discardAt = 0;
     int scrollRows = std::numeric_limits<int>::max();
-    while (args.size() >= 2 && args[0].startsWith(QStringLiteral("--"))) {
+    while (!args.isEmpty() && args[0].startsWith(QStringLiteral("--"))) {
+        if (args[0] == QLatin1String("--paint-gaps")) {
+            paintGaps().on = true;
+            args.remove(0);
+            continue;
+        }
+        if (args.size() < 2)
+            return usage();
         bool ok = false;
         if (args[0] == QLatin1String("--runs"))
             runs = args[1].toInt(&ok);
@@ -478,7 +497,7 @@ int main(int argc, char** argv)
     // runner, window, runner, window, ..., runner: each window run against the runs beside it.
     QTemporaryDir runnerDir;
     const QString runnerOut = runnerDir.filePath(QStringLiteral("runner.mdb"));
-    std::vector<double> runner{0}, window, ratio, list, afterFull;
+    std::vector<double> runner{0}, window, ratio, list, afterFull, gapAfterFull, listGap;
     std::optional<double> first = runRunner({scenarioPath, runnerOut});
     if (!first)
         return 1;
@@ -506,6 +525,8 @@ int main(int argc, char** argv)
         ratio.push_back(w->seconds / beside);
         list.push_back(w->listSeconds);
         afterFull.push_back(w->afterFull);
+        gapAfterFull.push_back(w->gapAfterFull);
+        listGap.push_back(w->listGap);
         slowestFrame = std::max(slowestFrame, w->slowestFrameMs);
         peak = std::max(peak, w->peakMb);
         identical = identical && tables.isEmpty();
@@ -522,6 +543,11 @@ int main(int argc, char** argv)
                 .arg(w->peakMb, 0, 'f', 0)
                 .arg(w->residentMb, 0, 'f', 0)
                 .arg(tables.isEmpty() ? QStringLiteral("identical") : QStringLiteral("differ: ") + tables));
+        if (paintGaps().on)
+            out(QStringLiteral("run %1: gaps_ms after the full bar %2, list %3")
+                    .arg(i + 1)
+                    .arg(w->gapAfterFull * 1000, 0, 'f', 0)
+                    .arg(w->listGap * 1000, 0, 'f', 0));
         if (presser) {
             cancelInput = presser->input();
             latencies.insert(latencies.end(), presser->latencies.begin(), presser->latencies.end());
@@ -534,6 +560,10 @@ int main(int argc, char** argv)
     out(QStringLiteral("window_seconds ") + seconds(median(window)));
     out(QStringLiteral("after_full_seconds ") + seconds(median(afterFull)));
     out(QStringLiteral("list_seconds ") + seconds(median(list)));
+    if (paintGaps().on) {
+        out(QStringLiteral("gap_after_full_ms %1").arg(median(gapAfterFull) * 1000, 0, 'f', 0));
+        out(QStringLiteral("list_gap_ms %1").arg(median(listGap) * 1000, 0, 'f', 0));
+    }
     out(QStringLiteral("scroll_slowest_ms %1").arg(slowestFrame, 0, 'f', 1));
     out(QStringLiteral("peak_mb %1").arg(peak, 0, 'f', 0));
     out(QStringLiteral("runner_seconds ") + seconds(median(runner)));

@@ -13,6 +13,7 @@
 #include "results/SaveTables.h"
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
+#include "ui/WaitNotice.h"
 #include "ui/mdlMain.h"
 
 #include <QHeaderView>
@@ -21,7 +22,9 @@
 
 namespace {
 const QString kForm = QStringLiteral("frmLoad");
-}
+// Where a recall or a deletion says what it does while it runs: left of the buttons.
+constexpr QRect kWaitPlace(8, 274, 104, 34);
+}   // namespace
 
 frmLoad& gLoad()
 {
@@ -138,9 +141,12 @@ void frmLoad::lbutLoad_Click()
     for (const SaveTable& t : SaveTables())
         steps.push_back({QString::fromLatin1(t.recallProc), [&t, number] { return RecallStep(t, number); }});
     QString noRoom;
-    State = RunSaveTransaction(
-        kForm, SaveWorkFile(SaveWork::Recall), [number] { return SaveWorkSpace(SaveWork::Recall, number); }, steps,
-        &noRoom);
+    {
+        const WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果読込中"));
+        State = RunSaveTransaction(
+            kForm, SaveWorkFile(SaveWork::Recall), [number] { return SaveWorkSpace(SaveWork::Recall, number); }, steps,
+            &noRoom);
+    }
     if (!State)
         MsgBox(FailureMessage(QStringLiteral("計算結果の読込に失敗しました。"), noRoom), vbCritical,
                QStringLiteral("読込失敗"));
@@ -156,7 +162,11 @@ void frmLoad::lbutDel_Click()
         return;
     const int32_t number = gBase().CvtLng(CurrentField(QStringLiteral("保存番号")));
     QString noRoom;
-    const SaveDeletion end = DeleteSave(kForm, number, &noRoom);
+    SaveDeletion end = SaveDeletion::Refused;
+    {
+        const WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果削除中"));
+        end = DeleteSave(kForm, number, &noRoom);
+    }
     if (end != SaveDeletion::Refused)
         LoadSaveList();   // the save is gone from the list
     if (end != SaveDeletion::Done)

@@ -13,13 +13,16 @@
 #include "results/SaveTables.h"
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
+#include "ui/WaitNotice.h"
 #include "ui/mdlMain.h"
 
 #include <QDateTime>
 
 namespace {
 const QString kForm = QStringLiteral("frmSave");
-}
+// Where a save says what it does while it runs: left of the buttons.
+constexpr QRect kWaitPlace(12, 58, 148, 34);
+}   // namespace
 
 frmSave& gSave()
 {
@@ -97,7 +100,12 @@ void frmSave::lbutAdd_Click()
         return SaveWorkSpace(SaveWork::Save, existing);
     };
     QString noRoom;
-    if (RunSaveTransaction(kForm, SaveWorkFile(SaveWork::Save), space, steps, &noRoom)) {
+    bool saved = false;
+    {
+        const WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果保存中"));
+        saved = RunSaveTransaction(kForm, SaveWorkFile(SaveWork::Save), space, steps, &noRoom);
+    }
+    if (saved) {
         unload();
         return;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The program busy with a long database work on the window thread (a save, a recall, a deletion,
-// an index build, the start-up's compaction): while a BusyWindows lives, every loaded window is an
-// input gate (it refuses input and close requests, as its owner does under the progress window)
-// and shows the hourglass, and the statements run aside (WhileStatementsRun, Database.h) while the
+// the pattern list's build, an index build, the start-up's compaction): while a BusyWindows lives,
+// every loaded window is an input gate (it refuses input and close requests, as its owner does
+// under the progress window) and shows the hourglass, and the statements run aside
+// (WhileStatementsRun, Database.h; a long reader or writer as one statement, RunAside) while the
 // windows keep drawing at display rate. A painter that finds the engine busy draws what it holds.
 // A statement that would leave less than the disk's reserve (or what the work keeps free) on the
 // disk of the database file fails with that reason (DiskSpace.h). Afterwards every gate and

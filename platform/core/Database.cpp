@@ -130,6 +130,8 @@ int Database::execute(const QString& sql)
     return int(sqlite3_total_changes64(db) - before);
 }
 
+void RunAside(const std::function<void()>& work) { runOnEngine(conn().db, work); }
+
 Recordset Database::openRecordset(const QString& sql, bool updatable)
 {
     if (!open_)

@@ -252,6 +252,12 @@ private:
 // True on a thread whose WhileStatementsRun is calling its `during`: the engine is busy.
 bool StatementRunsAside();
 
+// Runs `work`, which uses the engine, as one statement: while this thread's WhileStatementsRun
+// lives, on its worker (`work` then touches nothing of this thread's windows) while this thread
+// calls `during`; else here. A reader of many rows or a writer of many statements pays one
+// hand-over to the worker, not one per step. Throws what `work` throws.
+void RunAside(const std::function<void()>& work);
+
 // The raw connection, for the few callers that need SQLite itself (tests, tools).
 sqlite3* SharedConnection();
 // Closes every file and the connection (tests start each case from a clean engine).

@@ -83,6 +83,33 @@ TEST_F(StatementsAsideTest, AStatementRunsAsideWhileDuringRunsAndDuringCannotUse
     EXPECT_GE(count(QStringLiteral("SELECT COUNT(*) FROM 設定")), 1);   // the DELETE never ran
 }
 
+// A reader of many rows as one statement: the whole work, its steps and what it does between
+// them, runs on the worker while `during` runs; outside a scope it runs here.
+TEST_F(StatementsAsideTest, RunAsideRunsAWholeReaderAsOneStatement)
+{
+    std::thread::id workThread;
+    RunAside([&] { workThread = std::this_thread::get_id(); });
+    EXPECT_EQ(std::this_thread::get_id(), workThread);
+
+    hold.until = 2;
+    int rows = 0;
+    {
+        WhileStatementsRun aside(1ms, [&] { ++hold.during; });
+        Statement st =
+            work->prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                         "WHERE i < 1000) SELECT i, CASE i WHEN 500 THEN hold() END FROM n"));
+        RunAside([&] {
+            workThread = std::this_thread::get_id();
+            while (st.step())
+                ++rows;
+        });
+    }
+    EXPECT_NE(std::this_thread::get_id(), workThread);
+    EXPECT_EQ(workThread, hold.thread);
+    EXPECT_EQ(1000, rows);
+    EXPECT_GE(hold.during, 2);
+}
+
 TEST_F(StatementsAsideTest, TheDiskWatchInterruptsAStatementThatLeavesLessThanTheReserve)
 {
     const int before = count(QStringLiteral("SELECT COUNT(*) FROM パターン部材"));

@@ -2,11 +2,11 @@
 // saved, the deletion of a save, and failures that change nothing.
 #include "results/SaveDeletion.h"
 #include "tests/results/test_save_fixture.h"
+#include "tests/support/HeldStatement.h"
 
+#include <QLabel>
 #include <QTimer>
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -261,21 +261,12 @@ TEST_F(LoadTest, ADeletionStoppedBetweenItsStepsListsNoHalfSaveAndTheNextDeletes
     EXPECT_FALSE(UnlistedSaveRowsLeft());
 }
 
-// The SQL function hold() of the test below: holds its statement until the dialog has been
-// painted three times and a click has been tried (10 s at most: the test then fails).
+// What the test below waits for before the held statement goes on: the dialog painted three
+// times and a click tried.
 struct HeldSave {
     std::atomic<int> paints{0};
     std::atomic<bool> clickTried{false};
 };
-
-void holdSave(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    auto* h = static_cast<HeldSave*>(sqlite3_user_data(ctx));
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((h->paints < 3 || !h->clickTried) && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    sqlite3_result_null(ctx);
-}
 
 class PaintCounter : public QObject {
 public:
@@ -296,8 +287,7 @@ private:
 TEST_F(LoadTest, DuringASaveTheDialogPaintsShowsTheHourglassAndRefusesInput)
 {
     HeldSave held;
-    ASSERT_EQ(SQLITE_OK,
-              sqlite3_create_function(SharedConnection(), "hold", 0, SQLITE_UTF8, &held, holdSave, nullptr, nullptr));
+    const HeldStatement hold([&] { return held.paints >= 3 && held.clickTried; });
     saveDb(QStringLiteral("CREATE TEMP TRIGGER slow BEFORE INSERT ON 保存設定 BEGIN SELECT hold(); END"));
     PaintCounter counter(held.paints);
     qApp->installEventFilter(&counter);
@@ -328,6 +318,97 @@ TEST_F(LoadTest, DuringASaveTheDialogPaintsShowsTheHourglassAndRefusesInput)
     EXPECT_EQ(0, closeClicks);
     EXPECT_EQ(vbDefault, gSave().mousePointer());
     EXPECT_EQ(1, count(QStringLiteral("保存"), QStringLiteral("保存名='案C'")));
+}
+
+// Watches a window for its wait line: painted with the text while a statement runs aside, and
+// then once drawn into a screenshot of the window (a timer of the window thread takes it).
+class WaitLineWatch : public QObject {
+public:
+    WaitLineWatch(const QString& text, const QString& screenshot) : text_(text)
+    {
+        qApp->installEventFilter(this);
+        tick_.setInterval(1);
+        QObject::connect(&tick_, &QTimer::timeout, [this, screenshot] {
+            if (!window_ || !StatementRunsAside())
+                return;
+            window_->update();
+            if (painted && !shot) {
+                SaveScreenshot(window_, screenshot);
+                shot = true;
+            }
+        });
+        tick_.start();
+    }
+    ~WaitLineWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->objectName() == QStringLiteral("labWait") && StatementRunsAside())
+            if (auto* line = qobject_cast<QLabel*>(o); line && line->text() == text_) {
+                window_ = line->window();
+                painted = true;
+            }
+        return false;
+    }
+    std::atomic<bool> painted{false}, shot{false};
+
+private:
+    QString text_;
+    QPointer<QWidget> window_;
+    QTimer tick_;
+};
+
+bool hasWaitLine(Form& form)
+{
+    return form.isLoaded() && form.loadedWindow()->findChild<QWidget*>(QStringLiteral("labWait"));
+}
+
+// A save, a recall and a deletion say in their dialog what they do while their statements run,
+// and the line is gone once they have ended.
+TEST_F(LoadTest, ALongWaitSaysWhatItDoesUntilItEnds)
+{
+    struct Case {
+        const char* what;
+        const char* trigger;   // holds the work's statement
+        QString text;
+        std::function<void()> run;   // ends with the line looked for in the dialog
+    };
+    std::optional<bool> lineAfter;   // the dialog's wait line once the work has ended
+    const Case cases[] =
+        {
+            {"save", "BEFORE INSERT ON 保存設定", QStringLiteral("計算結果保存中"),
+             [&] { EXPECT_TRUE(saveAs(QStringLiteral("案C"), [&](frmSave& f) { lineAfter = hasWaitLine(f); })); }},
+            {"recall", "BEFORE INSERT ON main.設定", QStringLiteral("計算結果読込中"),
+             [&] {
+        withLoad([&](frmLoad& f) {
+            click(f.lbutLoad);
+            lineAfter = hasWaitLine(f);
+        });
+        EXPECT_TRUE(gLoad().State);
+             }},
+            {"deletion", "BEFORE DELETE ON 保存設定", QStringLiteral("計算結果削除中"),
+             [&] {
+        boxes_.expect(QStringLiteral("削除確認"), vbYes);
+        withLoad([&](frmLoad& f) {
+            click(f.lbutDel);
+            EXPECT_EQ(2, f.TDBGrid->rowCount());   // the dialog stays open
+            lineAfter = hasWaitLine(f);
+        });
+             }},
+               };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WaitLineWatch watch(c.text, QStringLiteral("wait_") + QString::fromLatin1(c.what));
+        const HeldStatement held([&] { return watch.shot.load(); });
+        saveDb(QStringLiteral("CREATE TEMP TRIGGER slow ") + QString::fromUtf8(c.trigger) +
+               QStringLiteral(" BEGIN SELECT hold(); END"));
+        lineAfter.reset();
+        c.run();
+        saveDb(QStringLiteral("DROP TRIGGER temp.slow"));
+        EXPECT_EQ(1, held.calls);
+        EXPECT_TRUE(watch.painted);
+        EXPECT_TRUE(watch.shot);
+        EXPECT_EQ(std::optional(false), lineAfter);
+    }
 }
 
 }   // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// A line that says what a long wait is doing ("計算結果保存中"), shown where the user waits for as
+// long as the object lives: a label of its own (named "labWait") in a window, in the bold window
+// font as the progress window's step text, removed again after. While the program is busy
+// (BusyWindows.h) the windows keep drawing it.
+//
+//   { WaitNotice notice(window, QRect(12, 58, 148, 34), QStringLiteral("計算結果保存中"));
+//     RunSaveTransaction(...); }
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+class Label;
+class QWidget;
+
+class WaitNotice {
+public:
+    // At `where` in `parent`, from its left edge, over the window's ground; an empty `where`: in a
+    // framed box on the progress window's green, centred in `parent`, over what it shows.
+    WaitNotice(QWidget* parent, const QRect& where, const QString& text);
+    ~WaitNotice();
+    WaitNotice(const WaitNotice&) = delete;
+    WaitNotice& operator=(const WaitNotice&) = delete;
+
+private:
+    QPointer<Label> label_;
+};
