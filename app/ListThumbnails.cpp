@@ -42,6 +42,7 @@ void ListThumbnails::reset(const ListStock& stock)
 
 void ListThumbnails::clear()
 {
+    reading_ = true;
     stock_.clear();
     patterns_.clear();
     dropImages();
@@ -59,8 +60,9 @@ const std::map<int16_t, SheetScene>& ListThumbnails::sheetsOf(int32_t patternNo)
     if (it != patterns_.end())
         return it->second;
     // Drawn while a long statement runs aside: nothing is read now; the cell is drawn again after.
+    // Nor while the tables are rewritten: the list is built anew after.
     static const std::map<int16_t, SheetScene> none;
-    if (StatementRunsAside())
+    if (!reading_ || StatementRunsAside())
         return none;
     const SheetStockOf stockOf = [this](int16_t no) {
         for (const ListStockRow& r : stock_)

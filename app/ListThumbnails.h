@@ -35,6 +35,9 @@ public:
     void reset(const ListStock& stock);
     void clear();   // nothing kept, no stock
     void dropImages();
+    // The pattern tables are being rewritten (a computation runs): until the next list, a pattern
+    // not yet read is drawn empty rather than read, so no row shows another run's pattern.
+    void stopReading() { reading_ = false; }
     // Sheet 連番 of a pattern drawn with the look; a null image when the sheet has no rows.
     QImage image(int32_t patternNo, int16_t sheet, const SheetLook& look);
 
@@ -56,5 +59,6 @@ private:
     QCache<Key, QImage> images_;   // cost in kilobytes
     SheetLook look_;
     bool hasLook_ = false;
+    bool reading_ = true;
     int reads_ = 0, drawn_ = 0;
 };

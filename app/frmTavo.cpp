@@ -379,6 +379,9 @@ void frmTavo::lbutCompute_Click()
         // refuses to close, and then nothing is computed.
         if (!UnloadFormNamed(QStringLiteral("frmDetail")))
             return;
+        // The list on screen stays until the new one is built; what it has not read yet is
+        // rewritten from here on.
+        list_->thumbnails().stopReading();
         gProgress().OpenWin(*this);
         setMousePointer(vbHourglass);
         WindowProgress progress(gProgress());

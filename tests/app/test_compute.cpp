@@ -1,12 +1,15 @@
 // The compute road from the main window: input typed into the grids and the kerf panel, the
 // progress window over the gated window, the patterns stored and listed; the stop question;
 // the input check's messages with their grid focused.
+#include "app/PatternList.h"
 #include "engine/Engine.h"
 #include "platform/gui/ImNumber.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedMsgBox.h"
 #include "ui/frmProgress.h"
 
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -57,7 +60,7 @@ TEST_F(ComputeTest, InputTypedIntoTheGridsIsComputedAndListed)
 }
 
 // Five part kinds in every order of kinds (120 layout runs): enough to stop in the middle.
-class StopQuestionTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
+class FiveKindsTest : public MainWindowTest {
 protected:
     void prepare() override
     {
@@ -74,6 +77,43 @@ protected:
         gEngine().SetPumpInterval(kPumpInterval);
         MainWindowTest::TearDown();
     }
+};
+
+// While a computation rewrites the pattern tables, the list still on screen reads nothing: a row
+// not drawn before (scrolled to, or uncovered) is drawn empty, never with the new run's pattern
+// of the same number; the list built after it reads again.
+TEST_F(FiveKindsTest, TheListOnScreenReadsNothingWhileAComputationRewritesItsTables)
+{
+    ScriptedMsgBox boxes;
+    click(tavo().lbutCompute);
+    ASSERT_GT(tavo().TDBList->rowCount(), 4);
+    ListThumbnails& thumbnails = tavo().patternList()->thumbnails();
+    Render(w);   // the rows on screen read
+    const int reads = thumbnails.patternReads();
+    int drawnDuring = 0, readDuring = 0;
+    QTimer painter;
+    QObject::connect(&painter, &QTimer::timeout, [&] {
+        // Until the new list is built (its step text shown).
+        if (drawnDuring == 4 || !gProgress().isLoaded() ||
+            gProgress().labNabi()->text() == QStringLiteral("リスト描画中"))
+            return;
+        QScrollBar* bar = tavo().TDBList->verticalScrollBar();
+        bar->setValue(bar->value() == 0 ? bar->maximum() : 0);
+        Render(w);
+        ++drawnDuring;
+        readDuring = thumbnails.patternReads() - reads;
+    });
+    painter.start(10);
+    click(tavo().lbutCompute);
+    painter.stop();
+    EXPECT_GT(drawnDuring, 0);
+    EXPECT_EQ(0, readDuring);
+    Render(w);
+    EXPECT_GT(thumbnails.patternReads(), reads);   // the new list reads its rows
+}
+
+class StopQuestionTest : public FiveKindsTest, public ::testing::WithParamInterface<int> {
+protected:
     // Presses the progress window's Cancel once the first layouts are stored.
     void cancelAfterFirstLayouts()
     {
