@@ -36,8 +36,8 @@ struct WhileStatementsRun::Aside {
     WhileStatementsRun::Aside* outer = nullptr;   // a scope this one lives inside
     QString watched;                              // the file of the disk watch; empty: none
     int64_t keepFree = -1;                        // what the watched disk keeps free; -1: the reserve
-    QString diskFull;                             // why a statement was interrupted
-    int64_t freeWhenFull = -1;                    // what the disk had free then
+    WhileStatementsRun::DiskFull lowReading;      // the reading that made it interrupt `interrupted`
+    WhileStatementsRun::DiskFull diskFull;        // ... kept once that job failed
     int64_t jobs = 0;                             // jobs handed over so far
     int64_t interrupted = -1;                     // the job the disk watch interrupts
 
@@ -103,17 +103,17 @@ void WhileStatementsRun::Aside::serve()
 
 void WhileStatementsRun::Aside::callDuring(sqlite3* db)
 {
-    if (!watched.isEmpty() && diskFull.isEmpty() && db) {
+    // Every job is watched anew (one that ended before its interrupt came leaves the next watched)
+    // until one failed for the disk: what follows it (the rollback) is not interrupted.
+    if (!watched.isEmpty() && diskFull.why.isEmpty() && interrupted != jobs && db) {
         QString why;
         if (keepFree < 0 ? !DiskRoomFor(watched, 0, &why) : !DiskKeepsFree(watched, keepFree, &why)) {
-            diskFull = why;
-            freeWhenFull = FreeDiskBytes(watched);
+            lowReading = {why, FreeDiskBytes(watched)};
             interrupted = jobs;
         }
     }
     // Again at every call while the job runs: an interrupt that comes before its statement has
-    // started is lost. The statement fails, its transaction rolls back; later jobs (the rollback)
-    // are not interrupted.
+    // started is lost. The statement fails, its transaction rolls back.
     if (db && interrupted == jobs)
         sqlite3_interrupt(db);
     // The pace counts from each call's start: a call that takes long (a window repainted whole)
@@ -147,8 +147,11 @@ void WhileStatementsRun::Aside::run(sqlite3* db, const std::function<void()>& wo
     // A run of short statements keeps the pace as one long statement does.
     if (Clock::now() >= nextCall)
         callDuring(nullptr);
-    if (failed && !diskFull.isEmpty())
-        throw DbError(kErrDiskFull, diskFull);
+    // Only the job interrupted fails for the disk; a later failure is its own.
+    if (failed && interrupted == jobs) {
+        diskFull = lowReading;
+        throw DbError(kErrDiskFull, diskFull.why);
+    }
     if (failed)
         std::rethrow_exception(failed);
 }
@@ -168,7 +171,7 @@ void WhileStatementsRun::watchDisk(const QString& file, int64_t keepFree)
     aside_->keepFree = keepFree;
 }
 
-WhileStatementsRun::DiskFull WhileStatementsRun::diskFull() const { return {aside_->diskFull, aside_->freeWhenFull}; }
+WhileStatementsRun::DiskFull WhileStatementsRun::diskFull() const { return aside_->diskFull; }
 
 bool StatementRunsAside()
 {

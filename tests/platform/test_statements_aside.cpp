@@ -104,6 +104,44 @@ TEST_F(StatementsAsideTest, TheDiskWatchInterruptsAStatementThatLeavesLessThanTh
     EXPECT_EQ(before, count(QStringLiteral("SELECT COUNT(*) FROM パターン部材")));
 }
 
+// A statement that ends before the watch's interrupt reaches it (a row handed back) fails for
+// nothing: a later failure in the scope is its own, and a later statement is watched anew.
+TEST_F(StatementsAsideTest, EachStatementIsWatchedAndOnlyTheOneInterruptedFailsForTheDisk)
+{
+    WhileStatementsRun aside(1ms, [&] { ++hold.during; });
+    aside.watchDisk(fx.workingPath());
+    {
+        ScopedDiskReserve reserve(ScopedDiskReserve::beyondFree(fx.dir()));
+        hold.until = 1;   // held until the watch has read the disk low
+        Statement first = work->prepare(QStringLiteral("SELECT hold()"));
+        EXPECT_TRUE(first.step());
+    }
+    EXPECT_TRUE(aside.diskFull().why.isEmpty());
+    try {
+        work->execute(QStringLiteral("INSERT INTO nowhere VALUES (1)"));
+        ADD_FAILURE() << "inserted into no table";
+    } catch (const DbError& e) {
+        EXPECT_NE(kErrDiskFull, e.number());
+        EXPECT_TRUE(e.description().contains(QStringLiteral("nowhere"))) << e.description().toStdString();
+    }
+    EXPECT_TRUE(aside.diskFull().why.isEmpty());
+
+    ScopedDiskReserve reserve(ScopedDiskReserve::beyondFree(fx.dir()));
+    hold.until = hold.during + 2;
+    dbtrans::begin();
+    try {
+        work->execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "INSERT INTO パターン部材 (パターン番号,連番,部材番号,開始横) SELECT i, 1, 1, hold() FROM n"));
+        ADD_FAILURE() << "the later statement ran unwatched";
+    } catch (const DbError& e) {
+        EXPECT_EQ(kErrDiskFull, e.number());
+    }
+    EXPECT_FALSE(aside.diskFull().why.isEmpty());
+    EXPECT_GT(aside.diskFull().free, 0);
+    EXPECT_NO_THROW(dbtrans::rollback());
+}
+
 // A growing file: what is still to come at the rate so far, less the file's free pages, plus
 // what is built at the end, must leave the reserve free. Pages of 1 MiB, 1 GiB of room.
 TEST(DiskGrowthTest, TheRestAtTheRateSoFarMustFitWithTheReserve)
