@@ -4,6 +4,44 @@
 // table name reaches the first file's tables and one transaction covers all files. One thread
 // at a time may use the connection and what comes from it (it runs without SQLite's own lock).
 //
+// Threads. Who may use the connection, and when; in debug builds every entry of this layer into
+// SQLite on it (a prepare, a step, an execute, a bind, a column read, a transaction, a recordset
+// opened, read or written, a file attached or closed) ends the program when the calling thread
+// may not (requireOwnerThread, Connection.h). The test that checks each fact is named after it.
+//  1. The thread that opens the connection (the first Database::open) owns it, with every
+//     statement, recordset and transaction made on it, until the last file closes: in the
+//     program, the window thread. No other thread uses it but as fact 2 says.
+//     (ConnectionThreadTest.AThreadThatMayNotUseTheConnectionEndsTheProgram)
+//  2. While a WhileStatementsRun lives on the owner (in the program a BusyWindows: a save, a
+//     recall, a deletion, an index build, the start's compaction), whatever runs a statement (a
+//     step, an execute, a recordset's rows read, a transaction's statement; a compaction's on its
+//     own connection too) is handed to that scope's worker thread as one job, the owner waiting
+//     until it is done; preparing, binding and reading columns stay on the owner, between jobs.
+//     The scope alone decides it, so a call site inside one says so.
+//     (StatementsAsideTest.AStatementRunsAsideWhileDuringRunsAndDuringCannotUseTheEngine)
+//  3. While it waits, the owner only calls the scope's `during` (in the program the windows
+//     drawing), which may not use the connection: a prepare, step, execute or transaction tried
+//     there throws DbError before it reaches SQLite (StatementRunsAside tells a painter to draw
+//     what it holds), any other use ends a debug build as fact 1 does. (The tests of facts 1, 2.)
+//  4. Only sqlite3_interrupt crosses threads: the disk watch interrupts, from the owner, the
+//     statement its worker runs, and a statement that writes a file interrupts that file's check
+//     on the check's own connection.
+//     (StatementsAsideTest.TheDiskWatchInterruptsAStatementThatLeavesLessThanTheReserve,
+//     DatabaseCheckTest.WritesRunAtOnceWhileTheCheckHoldsTheFileWhichReadsAgainOnceLeftAlone)
+//  5. The connection's guards (ConnectionGuards.cpp: the authorizer, the commit hook, the busy
+//     handler) run on the thread that runs the statement, as facts 1 and 2 allow; what they share
+//     with the checks (the verdicts, the check's connection to interrupt, the file refused) is
+//     kept under a mutex.
+//  6. The checks for damage (DatabaseCheck.h) read each file on a thread and a connection of
+//     their own, never the shared connection; their listener is called on the check's thread and
+//     must not use it either (the program queues the verdict to the window thread).
+//     (DatabaseCheckTest.WritesRunAtOnceWhileTheCheckHoldsTheFileWhichReadsAgainOnceLeftAlone:
+//     the checks hold their files read-locked on their connections while the shared one writes)
+//  7. The layout thread (engine/LayoutThread.cpp) uses no database and no window: the window
+//     thread stores what it lays out, reads the next part order for it and logs what its steps
+//     caught. (EngineLayoutThreadTest.EndsAsTheSearchOnOneThread, in a debug build;
+//     EngineLayoutThreadTest.ErrorsItsStepsCatchAreLoggedByTheWindowThread)
+//
 // A file found damaged is written no more (DatabaseCheck.h).
 //
 // Where it is: Database.cpp (a file on the connection), LinkedTables.cpp, Recordset.cpp over the

@@ -58,6 +58,8 @@ void begin()
     Connection& c = conn();
     if (!c.db)
         throw DbError(3420, QStringLiteral("The database is not open."));
+    requireEngineFree();
+    requireOwnerThread(c.db);
     if (c.depth > 0)
         rolledBackByEngine(c);
     runLevelStatement(c, c.opening, c.depth, "BEGIN", "SAVEPOINT sp%1");
@@ -77,6 +79,8 @@ Connection& current()
 void commit()
 {
     Connection& c = current();
+    requireEngineFree();
+    requireOwnerThread(c.db);
     if (rolledBackByEngine(c))
         throw DbError(3034, QStringLiteral("The transaction was rolled back by the database engine."));
     runLevelStatement(c, c.closing, c.depth - 1, "COMMIT", "RELEASE sp%1");
@@ -86,6 +90,8 @@ void commit()
 void rollback()
 {
     Connection& c = current();
+    requireEngineFree();
+    requireOwnerThread(c.db);
     if (rolledBackByEngine(c))
         return;
     if (c.depth > 1) {

@@ -31,6 +31,7 @@ struct WhileStatementsRun::Aside {
 
     const std::chrono::milliseconds interval;
     const std::function<void()> during;
+    const std::thread::id owner = std::this_thread::get_id();   // the thread its jobs are run for
     Clock::time_point nextCall;
     bool inDuring = false;
     WhileStatementsRun::Aside* outer = nullptr;   // a scope this one lives inside
@@ -52,6 +53,7 @@ struct WhileStatementsRun::Aside {
 namespace dbcore {
 
 thread_local WhileStatementsRun::Aside* tAside = nullptr;
+thread_local std::thread::id tJobFor;
 
 void requireEngineFree()
 {
@@ -61,6 +63,8 @@ void requireEngineFree()
 
 void runOnEngine(sqlite3* db, const std::function<void()>& work)
 {
+    requireEngineFree();
+    requireOwnerThread(db);
     if (!tAside)
         work();
     else
@@ -88,11 +92,13 @@ void WhileStatementsRun::Aside::serve()
         const std::function<void()>* work = job;
         lock.unlock();
         std::exception_ptr failed;
+        tJobFor = owner;
         try {
             (*work)();
         } catch (...) {
             failed = std::current_exception();
         }
+        tJobFor = {};
         lock.lock();
         job = nullptr;
         failure = failed;
