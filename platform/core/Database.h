@@ -31,7 +31,8 @@
 //  5. The connection's guards (ConnectionGuards.cpp: the authorizer, the commit hook, the busy
 //     handler) run on the thread that runs the statement, as facts 1 and 2 allow; what they share
 //     with the checks (the verdicts, the check's connection to interrupt, the file refused) is
-//     kept under a mutex.
+//     kept under a mutex; a save's statements on the worker make the checks give way.
+//     (CheckUnderWayTest.TheFirstRowAComputationAndASaveRunWhileTheChecksHoldTheFiles)
 //  6. The checks for damage (DatabaseCheck.h) read each file on a thread and a connection of
 //     their own, never the shared connection; their listener is called on the check's thread and
 //     must not use it either (the program queues the verdict to the window thread).
