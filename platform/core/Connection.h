@@ -74,7 +74,11 @@ extern thread_local std::thread::id tJobFor;
 // `during` (the engine is busy), and what `work` throws.
 void runOnEngine(sqlite3* db, const std::function<void()>& work);
 // sqlite3_step through runOnEngine: a row-by-row reader pays the hand-over only inside a scope.
+// A step the disk watch interrupted throws its DbError; any other failure is the code returned.
 int stepAside(sqlite3_stmt* st);
+// While it is above zero on a thread, the disk watch of its WhileStatementsRun interrupts nothing
+// (a rollback: it only gives space back, and an interrupted ROLLBACK leaves its transaction open).
+extern thread_local int tDiskWatchOff;
 extern thread_local WhileStatementsRun::Aside* tAside;
 inline int step(sqlite3_stmt* st)
 {

@@ -265,8 +265,8 @@ int MaxDatabasePathBytes();
 //
 // watchDisk(file, keepFree): a statement that leaves less than keepFree (-1: the reserve) free on
 // the file system of the file (its links resolved: DiskSpace.h) is interrupted and fails with
-// that reason, so what follows still fits. Each statement is watched while it runs, until one
-// fails so (what follows it, the rollback, is not); one that ends before the interrupt reaches it
+// that reason, so what follows still fits. Each statement is watched while it runs, but a
+// rollback (dbtrans), which only gives space back; one that ends before the interrupt reaches it
 // is done, and the next is watched anew.
 class WhileStatementsRun {
 public:
@@ -275,8 +275,8 @@ public:
     WhileStatementsRun(const WhileStatementsRun&) = delete;
     WhileStatementsRun& operator=(const WhileStatementsRun&) = delete;
     void watchDisk(const QString& file, int64_t keepFree = -1);
-    // What the disk watch saw when it interrupted the statement of this scope that failed for it:
-    // why (empty when none did) and what the disk had free. The engine rolls back the whole
+    // What the disk watch saw when it interrupted the last statement of this scope that failed for
+    // it: why (empty when none did) and what the disk had free. The engine rolls back the whole
     // transaction of an interrupted statement, journal and all, so afterwards the disk no longer
     // shows it.
     struct DiskFull {

@@ -20,6 +20,14 @@ void settleFiles(Connection& c)
     }
 }
 
+// The disk watch off while it lives (Connection.h).
+struct DiskWatchOff {
+    DiskWatchOff() { ++tDiskWatchOff; }
+    ~DiskWatchOff() { --tDiskWatchOff; }
+    DiskWatchOff(const DiskWatchOff&) = delete;
+    DiskWatchOff& operator=(const DiskWatchOff&) = delete;
+};
+
 // The engine rolled the transaction back itself (after an I/O failure).
 bool rolledBackByEngine(Connection& c)
 {
@@ -92,6 +100,7 @@ void rollback()
     Connection& c = current();
     requireEngineFree();
     requireOwnerThread(c.db);
+    const DiskWatchOff unwatched;
     if (rolledBackByEngine(c))
         return;
     if (c.depth > 1) {

@@ -54,6 +54,7 @@ namespace dbcore {
 
 thread_local WhileStatementsRun::Aside* tAside = nullptr;
 thread_local std::thread::id tJobFor;
+thread_local int tDiskWatchOff = 0;
 
 void requireEngineFree()
 {
@@ -73,8 +74,16 @@ void runOnEngine(sqlite3* db, const std::function<void()>& work)
 
 int stepAside(sqlite3_stmt* st)
 {
+    // A step that fails fails its job, so that one the disk watch interrupted fails for the disk.
+    struct StepFailed {};
     int rc = SQLITE_OK;
-    runOnEngine(sqlite3_db_handle(st), [&] { rc = sqlite3_step(st); });
+    try {
+        runOnEngine(sqlite3_db_handle(st), [&] {
+            rc = sqlite3_step(st);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                throw StepFailed();
+        });
+    } catch (const StepFailed&) {}
     return rc;
 }
 
@@ -109,9 +118,8 @@ void WhileStatementsRun::Aside::serve()
 
 void WhileStatementsRun::Aside::callDuring(sqlite3* db)
 {
-    // Every job is watched anew (one that ended before its interrupt came leaves the next watched)
-    // until one failed for the disk: what follows it (the rollback) is not interrupted.
-    if (!watched.isEmpty() && diskFull.why.isEmpty() && interrupted != jobs && db) {
+    // Every job is watched anew: one that ended before its interrupt came leaves the next watched.
+    if (!watched.isEmpty() && tDiskWatchOff == 0 && interrupted != jobs && db) {
         QString why;
         if (keepFree < 0 ? !DiskRoomFor(watched, 0, &why) : !DiskKeepsFree(watched, keepFree, &why)) {
             lowReading = {why, FreeDiskBytes(watched)};
