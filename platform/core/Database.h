@@ -260,8 +260,8 @@ int MaxDatabasePathBytes();
 // `during` whenever `interval` has passed since its last call began, until the statement is done: a
 // window keeps drawing through a statement that takes minutes, its disk flushes included. Nothing
 // else of this thread runs meanwhile; `during` must not use the engine: what it tries throws
-// DbError (StatementRunsAside() tells a painter to draw from what it holds). What `during` throws
-// is dropped.
+// DbError (StatementRunsAside() tells a painter to draw from what it holds), or ends a debug
+// build (Threads, above: fact 3). What `during` throws is dropped.
 //
 // watchDisk(file, keepFree): a statement that leaves less than keepFree (-1: the reserve) free on
 // the file system of the file (its links resolved: DiskSpace.h) is interrupted and fails with
