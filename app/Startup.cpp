@@ -80,6 +80,7 @@ void RestoreIndexesAtStart(fSplash& splash)
         if (!PatternIndexesMissing())
             return;
         splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
+        // Until `busy` ends, the statements run on its worker thread (Database.h, Threads: 2).
         BusyWindows busy(gDao().FilePath());
         RestorePatternIndexes();
     });
@@ -189,7 +190,8 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
         splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
         // A file that cannot be compacted stays as it was; its message came from the wrapper (a
         // damaged one is named by the check of damage the compaction started). Each copy is
-        // written beside the file a link points to, so that file's disk is watched.
+        // written beside the file a link points to, so that file's disk is watched. Until `busy`
+        // ends, the statements run on its worker thread (Database.h, Threads: 2).
         for (const auto& file : {std::pair{&gDao(), DbPath}, std::pair{&gDaoSave(), SaveDbPath}}) {
             BusyWindows busy(CompactionTarget(file.second));
             step([&] { file.first->CompactDatabase(file.second); });

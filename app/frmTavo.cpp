@@ -428,6 +428,7 @@ bool frmTavo::AfterCompute()
 void frmTavo::RestoreIndexes()
 {
     handle("RestoreIndexes", [] {
+        // Until `busy` ends, the statements run on its worker thread (Database.h, Threads: 2).
         BusyWindows busy(gDao().FilePath());
         RestorePatternIndexes();
     });

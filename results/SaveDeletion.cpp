@@ -133,6 +133,7 @@ bool SweepUnlistedSaveRows(const QString& module, QString* noRoom)
     DiskRoom room = RoomForWork(file, SaveWorkSpace(SaveWork::Delete, 0));
     const DatabaseFileSpace space = gDaoSave().CurrentDB()->fileSpace();
     const int64_t usedBytes = (space.pages - space.freePages) * space.pageSize;
+    // Until `busy` ends, the statements run on its worker thread (Database.h, Threads: 2).
     BusyWindows busy;
     busy.watchDisk(file, room.keepFree);
     for (const SaveTable& t : SaveTables()) {

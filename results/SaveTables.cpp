@@ -220,6 +220,8 @@ QString FailureMessage(const QString& message, const QString& noRoom)
 bool RunSaveTransaction(const QString& module, const QString& file, const std::function<DiskWork()>& space,
                         const std::vector<SaveStep>& steps, QString* noRoom)
 {
+    // Until `busy` ends, the statements (every step, the commit or the rollback) run on its worker
+    // thread (Database.h, Threads: 2).
     BusyWindows busy;
     DiskRoom room;
     const auto tellNoRoom = [&] {

@@ -57,12 +57,10 @@ public:
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(h_, (QByteArray("PRAGMA ") + name).constData(), -1, &st, nullptr) != SQLITE_OK)
             fail(nullptr);
-        const int rc = dbcore::step(st);
-        const int64_t value = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-        sqlite3_finalize(st);
-        if (rc != SQLITE_ROW)
+        StmtGuard g{st};
+        if (dbcore::step(st) != SQLITE_ROW)
             fail(nullptr);
-        return value;
+        return sqlite3_column_int64(st, 0);
     }
 
 private:

@@ -4,6 +4,9 @@
 
 #include "platform/core/DatabaseCheck.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // SQLite's allocation statistics take a global lock on every allocation and nobody reads them.
@@ -29,6 +32,7 @@ void closeConnection(Connection& c)
     if (c.db)
         sqlite3_close_v2(c.db);
     c.db = nullptr;
+    c.owner = {};
 }
 
 Connection& conn()
@@ -57,9 +61,29 @@ DbError engineError(sqlite3* db, int rc, const QString& text)
 
 [[noreturn]] void raise(sqlite3* db, int rc) { throw engineError(db, rc); }
 
+#ifndef NDEBUG
+void requireOwnerThread(sqlite3* db)
+{
+    const Connection& c = conn();
+    if (!db || db != c.db)
+        return;
+    const std::thread::id self = std::this_thread::get_id();
+    // The owner while it does not wait for its worker (it then only calls `during`), or the
+    // worker of the owner's scope inside a job.
+    if (self == c.owner ? !StatementRunsAside() : tJobFor == c.owner)
+        return;
+    std::fputs("The shared database connection was used on a thread that may not use it now: only its owner, "
+               "the thread that opened it, outside a WhileStatementsRun's `during`, or the worker of the "
+               "owner's WhileStatementsRun while it runs a job (Database.h, Threads).\n",
+               stderr);
+    std::abort();
+}
+#endif
+
 sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql, const char** tail)
 {
     requireEngineFree();
+    requireOwnerThread(db);
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* t = nullptr;

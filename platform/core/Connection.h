@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <sqlite3.h>
+#include <thread>
 #include <vector>
 
 namespace dbcore {
@@ -20,6 +21,7 @@ struct Connection {
     // The statements that open and close a transaction level, per depth, prepared on first use:
     // a caller may open and close savepoints thousands of times a second.
     std::vector<sqlite3_stmt*> opening, closing;
+    std::thread::id owner;   // the thread that opened it (Database.h, Threads: fact 1)
 };
 
 // Closes the connection, its cached statements first.
@@ -56,14 +58,35 @@ void execRaw(sqlite3* db, const QString& sql);   // runs statements that return 
 
 // Throws DbError while this thread's WhileStatementsRun calls its `during`: the engine is busy.
 void requireEngineFree();
+// In debug builds, at every entry of this layer into SQLite on `db`: when it is the shared
+// connection, a thread that may not use it now (Database.h, Threads: facts 1 to 3) ends the
+// program with a message naming the rule. The entries that `during` may try call
+// requireEngineFree first, so that it gets its DbError. Release builds check nothing.
+#ifdef NDEBUG
+inline void requireOwnerThread(sqlite3*) {}
+#else
+void requireOwnerThread(sqlite3* db);
+#endif
+// On a WhileStatementsRun's worker while it runs a job: the thread it runs it for; else none.
+extern thread_local std::thread::id tJobFor;
 // Runs `work`, which uses the engine through `db`: on the worker of this thread's
 // WhileStatementsRun when one lives, else here. Throws DbError when called from that scope's
 // `during` (the engine is busy), and what `work` throws.
 void runOnEngine(sqlite3* db, const std::function<void()>& work);
 // sqlite3_step through runOnEngine: a row-by-row reader pays the hand-over only inside a scope.
+// A step the disk watch interrupted throws its DbError; any other failure is the code returned.
 int stepAside(sqlite3_stmt* st);
+// While it is above zero on a thread, the disk watch of its WhileStatementsRun interrupts nothing
+// (a rollback: it only gives space back, and an interrupted ROLLBACK leaves its transaction open).
+extern thread_local int tDiskWatchOff;
 extern thread_local WhileStatementsRun::Aside* tAside;
-inline int step(sqlite3_stmt* st) { return tAside ? stepAside(st) : sqlite3_step(st); }
+inline int step(sqlite3_stmt* st)
+{
+    if (tAside)
+        return stepAside(st);
+    requireOwnerThread(sqlite3_db_handle(st));
+    return sqlite3_step(st);
+}
 
 // Finalizes a statement at the end of its scope.
 struct StmtGuard {

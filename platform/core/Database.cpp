@@ -46,6 +46,7 @@ std::shared_ptr<Database> Database::open(const QString& path, bool exclusive)
         }
         guardConnection(h);
         c.db = h;
+        c.owner = std::this_thread::get_id();
         db->schema_ = QStringLiteral("main");
     } else {
         db->schema_ = QStringLiteral("db%1").arg(c.nextSchema++);
@@ -87,8 +88,9 @@ void Database::close()
 {
     if (!open_)
         return;
-    open_ = false;
     Connection& c = conn();
+    requireOwnerThread(c.db);
+    open_ = false;
     c.open.erase(std::remove(c.open.begin(), c.open.end(), this), c.open.end());
     if (schema_ != QLatin1String("main"))
         detach(c.db, schema_);

@@ -4,6 +4,45 @@
 // table name reaches the first file's tables and one transaction covers all files. One thread
 // at a time may use the connection and what comes from it (it runs without SQLite's own lock).
 //
+// Threads. Who may use the connection, and when; in debug builds every entry of this layer into
+// SQLite on it (a prepare, a step, an execute, a bind, a column read, a transaction, a recordset
+// opened, read or written, a file attached or closed) ends the program when the calling thread
+// may not (requireOwnerThread, Connection.h). The test that checks each fact is named after it.
+//  1. The thread that opens the connection (the first Database::open) owns it, with every
+//     statement, recordset and transaction made on it, until the last file closes: in the
+//     program, the window thread. No other thread uses it but as fact 2 says.
+//     (ConnectionThreadTest.AThreadThatMayNotUseTheConnectionEndsTheProgram)
+//  2. While a WhileStatementsRun lives on the owner (in the program a BusyWindows: a save, a
+//     recall, a deletion, an index build, the start's compaction), whatever runs a statement (a
+//     step, an execute, a recordset's rows read, a transaction's statement; a compaction's on its
+//     own connection too) is handed to that scope's worker thread as one job, the owner waiting
+//     until it is done; preparing, binding and reading columns stay on the owner, between jobs.
+//     The scope alone decides it, so a call site inside one says so.
+//     (StatementsAsideTest.AStatementRunsAsideWhileDuringRunsAndDuringCannotUseTheEngine)
+//  3. While it waits, the owner only calls the scope's `during` (in the program the windows
+//     drawing), which may not use the connection: a prepare, step, execute or transaction tried
+//     there throws DbError before it reaches SQLite (StatementRunsAside tells a painter to draw
+//     what it holds), any other use ends a debug build as fact 1 does. (The tests of facts 1, 2.)
+//  4. Only sqlite3_interrupt crosses threads: the disk watch interrupts, from the owner, the
+//     statement its worker runs, and a statement that writes a file interrupts that file's check
+//     on the check's own connection.
+//     (StatementsAsideTest.TheDiskWatchInterruptsAStatementThatLeavesLessThanTheReserve,
+//     DatabaseCheckTest.WritesRunAtOnceWhileTheCheckHoldsTheFileWhichReadsAgainOnceLeftAlone)
+//  5. The connection's guards (ConnectionGuards.cpp: the authorizer, the commit hook, the busy
+//     handler) run on the thread that runs the statement, as facts 1 and 2 allow; what they share
+//     with the checks (the verdicts, the check's connection to interrupt, the file refused) is
+//     kept under a mutex; a save's statements on the worker make the checks give way.
+//     (CheckUnderWayTest.TheFirstRowAComputationAndASaveRunWhileTheChecksHoldTheFiles)
+//  6. The checks for damage (DatabaseCheck.h) read each file on a thread and a connection of
+//     their own, never the shared connection; their listener is called on the check's thread and
+//     must not use it either (the program queues the verdict to the window thread).
+//     (DatabaseCheckTest.WritesRunAtOnceWhileTheCheckHoldsTheFileWhichReadsAgainOnceLeftAlone:
+//     the checks hold their files read-locked on their connections while the shared one writes)
+//  7. The layout thread (engine/LayoutThread.cpp) uses no database and no window: the window
+//     thread stores what it lays out, reads the next part order for it and logs what its steps
+//     caught. (EngineLayoutThreadTest.EndsAsTheSearchOnOneThread, in a debug build;
+//     EngineLayoutThreadTest.ErrorsItsStepsCatchAreLoggedByTheWindowThread)
+//
 // A file found damaged is written no more (DatabaseCheck.h).
 //
 // Where it is: Database.cpp (a file on the connection), LinkedTables.cpp, Recordset.cpp over the
@@ -221,12 +260,14 @@ int MaxDatabasePathBytes();
 // `during` whenever `interval` has passed since its last call began, until the statement is done: a
 // window keeps drawing through a statement that takes minutes, its disk flushes included. Nothing
 // else of this thread runs meanwhile; `during` must not use the engine: what it tries throws
-// DbError (StatementRunsAside() tells a painter to draw from what it holds). What `during` throws
-// is dropped.
+// DbError (StatementRunsAside() tells a painter to draw from what it holds), or ends a debug
+// build (Threads, above: fact 3). What `during` throws is dropped.
 //
 // watchDisk(file, keepFree): a statement that leaves less than keepFree (-1: the reserve) free on
 // the file system of the file (its links resolved: DiskSpace.h) is interrupted and fails with
-// that reason, so what follows still fits.
+// that reason, so what follows still fits. Each statement is watched while it runs, but a
+// rollback (dbtrans), which only gives space back; one that ends before the interrupt reaches it
+// is done, and the next is watched anew.
 class WhileStatementsRun {
 public:
     WhileStatementsRun(std::chrono::milliseconds interval, std::function<void()> during);
@@ -234,9 +275,10 @@ public:
     WhileStatementsRun(const WhileStatementsRun&) = delete;
     WhileStatementsRun& operator=(const WhileStatementsRun&) = delete;
     void watchDisk(const QString& file, int64_t keepFree = -1);
-    // What the disk watch saw when it interrupted a statement of this scope: why (empty when it did
-    // not) and what the disk had free. The engine rolls back the whole transaction of an
-    // interrupted statement, journal and all, so afterwards the disk no longer shows it.
+    // What the disk watch saw when it interrupted the last statement of this scope that failed for
+    // it: why (empty when none did) and what the disk had free. The engine rolls back the whole
+    // transaction of an interrupted statement, journal and all, so afterwards the disk no longer
+    // shows it.
     struct DiskFull {
         QString why;
         int64_t free = -1;

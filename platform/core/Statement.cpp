@@ -4,11 +4,18 @@
 
 using namespace dbcore;
 
-Statement::~Statement() { sqlite3_finalize(st_); }
+Statement::~Statement()
+{
+    if (st_)
+        requireOwnerThread(db_);
+    sqlite3_finalize(st_);
+}
 Statement::Statement(Statement&& o) noexcept : st_(o.st_), db_(o.db_) { o.st_ = nullptr; }
 Statement& Statement::operator=(Statement&& o) noexcept
 {
     if (this != &o) {
+        if (st_)
+            requireOwnerThread(db_);
         sqlite3_finalize(st_);
         st_ = o.st_;
         db_ = o.db_;
@@ -17,20 +24,27 @@ Statement& Statement::operator=(Statement&& o) noexcept
     return *this;
 }
 
-void Statement::bind(int index, const Variant& value) { bindValue(db_, st_, index, value); }
+void Statement::bind(int index, const Variant& value)
+{
+    requireOwnerThread(db_);
+    bindValue(db_, st_, index, value);
+}
 void Statement::bind(int index, int64_t value)
 {
+    requireOwnerThread(db_);
     if (const int rc = sqlite3_bind_int64(st_, index, value); rc != SQLITE_OK)
         raise(db_, rc);
 }
 void Statement::bind(int index, double value)
 {
+    requireOwnerThread(db_);
     if (const int rc = sqlite3_bind_double(st_, index, value); rc != SQLITE_OK)
         raise(db_, rc);
 }
-void Statement::bind(int index, const QString& value) { bindValue(db_, st_, index, Variant(value)); }
+void Statement::bind(int index, const QString& value) { bind(index, Variant(value)); }
 void Statement::bind(int index, std::string_view utf8)
 {
+    requireOwnerThread(db_);
     if (const int rc = sqlite3_bind_text64(st_, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         rc != SQLITE_OK)
         raise(db_, rc);
@@ -48,7 +62,11 @@ int Statement::execute()
     return changes;
 }
 
-int64_t Statement::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
+int64_t Statement::lastInsertRowid() const
+{
+    requireOwnerThread(db_);
+    return sqlite3_last_insert_rowid(db_);
+}
 
 bool Statement::step()
 {
@@ -63,11 +81,13 @@ bool Statement::step()
 
 Variant Statement::column(int index) const
 {
+    requireOwnerThread(db_);
     return columnValue(st_, index, kindOf(sqlite3_column_decltype(st_, index)));
 }
 
 Statement::Raw Statement::raw(int index) const
 {
+    requireOwnerThread(db_);
     Raw r;
     switch (sqlite3_column_type(st_, index)) {
     case SQLITE_NULL:
@@ -88,6 +108,7 @@ Statement::Raw Statement::raw(int index) const
 
 void Statement::reset()
 {
+    requireOwnerThread(db_);
     sqlite3_reset(st_);
     sqlite3_clear_bindings(st_);
 }

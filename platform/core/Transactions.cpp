@@ -20,6 +20,14 @@ void settleFiles(Connection& c)
     }
 }
 
+// The disk watch off while it lives (Connection.h).
+struct DiskWatchOff {
+    DiskWatchOff() { ++tDiskWatchOff; }
+    ~DiskWatchOff() { --tDiskWatchOff; }
+    DiskWatchOff(const DiskWatchOff&) = delete;
+    DiskWatchOff& operator=(const DiskWatchOff&) = delete;
+};
+
 // The engine rolled the transaction back itself (after an I/O failure).
 bool rolledBackByEngine(Connection& c)
 {
@@ -58,6 +66,8 @@ void begin()
     Connection& c = conn();
     if (!c.db)
         throw DbError(3420, QStringLiteral("The database is not open."));
+    requireEngineFree();
+    requireOwnerThread(c.db);
     if (c.depth > 0)
         rolledBackByEngine(c);
     runLevelStatement(c, c.opening, c.depth, "BEGIN", "SAVEPOINT sp%1");
@@ -77,6 +87,8 @@ Connection& current()
 void commit()
 {
     Connection& c = current();
+    requireEngineFree();
+    requireOwnerThread(c.db);
     if (rolledBackByEngine(c))
         throw DbError(3034, QStringLiteral("The transaction was rolled back by the database engine."));
     runLevelStatement(c, c.closing, c.depth - 1, "COMMIT", "RELEASE sp%1");
@@ -86,6 +98,9 @@ void commit()
 void rollback()
 {
     Connection& c = current();
+    requireEngineFree();
+    requireOwnerThread(c.db);
+    const DiskWatchOff unwatched;
     if (rolledBackByEngine(c))
         return;
     if (c.depth > 1) {

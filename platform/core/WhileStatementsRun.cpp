@@ -31,13 +31,14 @@ struct WhileStatementsRun::Aside {
 
     const std::chrono::milliseconds interval;
     const std::function<void()> during;
+    const std::thread::id owner = std::this_thread::get_id();   // the thread its jobs are run for
     Clock::time_point nextCall;
     bool inDuring = false;
     WhileStatementsRun::Aside* outer = nullptr;   // a scope this one lives inside
     QString watched;                              // the file of the disk watch; empty: none
     int64_t keepFree = -1;                        // what the watched disk keeps free; -1: the reserve
-    QString diskFull;                             // why a statement was interrupted
-    int64_t freeWhenFull = -1;                    // what the disk had free then
+    WhileStatementsRun::DiskFull lowReading;      // the reading that made it interrupt `interrupted`
+    WhileStatementsRun::DiskFull diskFull;        // ... kept once that job failed
     int64_t jobs = 0;                             // jobs handed over so far
     int64_t interrupted = -1;                     // the job the disk watch interrupts
 
@@ -52,6 +53,8 @@ struct WhileStatementsRun::Aside {
 namespace dbcore {
 
 thread_local WhileStatementsRun::Aside* tAside = nullptr;
+thread_local std::thread::id tJobFor;
+thread_local int tDiskWatchOff = 0;
 
 void requireEngineFree()
 {
@@ -61,6 +64,8 @@ void requireEngineFree()
 
 void runOnEngine(sqlite3* db, const std::function<void()>& work)
 {
+    requireEngineFree();
+    requireOwnerThread(db);
     if (!tAside)
         work();
     else
@@ -69,8 +74,16 @@ void runOnEngine(sqlite3* db, const std::function<void()>& work)
 
 int stepAside(sqlite3_stmt* st)
 {
+    // A step that fails fails its job, so that one the disk watch interrupted fails for the disk.
+    struct StepFailed {};
     int rc = SQLITE_OK;
-    runOnEngine(sqlite3_db_handle(st), [&] { rc = sqlite3_step(st); });
+    try {
+        runOnEngine(sqlite3_db_handle(st), [&] {
+            rc = sqlite3_step(st);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                throw StepFailed();
+        });
+    } catch (const StepFailed&) {}
     return rc;
 }
 
@@ -106,11 +119,13 @@ void WhileStatementsRun::Aside::serve()
         lock.unlock();
         std::exception_ptr failed;
         clearVectorUpperHalves();
+        tJobFor = owner;
         try {
             (*work)();
         } catch (...) {
             failed = std::current_exception();
         }
+        tJobFor = {};
         lock.lock();
         job = nullptr;
         failure = failed;
@@ -121,17 +136,16 @@ void WhileStatementsRun::Aside::serve()
 
 void WhileStatementsRun::Aside::callDuring(sqlite3* db)
 {
-    if (!watched.isEmpty() && diskFull.isEmpty() && db) {
+    // Every job is watched anew: one that ended before its interrupt came leaves the next watched.
+    if (!watched.isEmpty() && tDiskWatchOff == 0 && interrupted != jobs && db) {
         QString why;
         if (keepFree < 0 ? !DiskRoomFor(watched, 0, &why) : !DiskKeepsFree(watched, keepFree, &why)) {
-            diskFull = why;
-            freeWhenFull = FreeDiskBytes(watched);
+            lowReading = {why, FreeDiskBytes(watched)};
             interrupted = jobs;
         }
     }
     // Again at every call while the job runs: an interrupt that comes before its statement has
-    // started is lost. The statement fails, its transaction rolls back; later jobs (the rollback)
-    // are not interrupted.
+    // started is lost. The statement fails, its transaction rolls back.
     if (db && interrupted == jobs)
         sqlite3_interrupt(db);
     // The pace counts from each call's start: a call that takes long (a window repainted whole)
@@ -165,8 +179,11 @@ void WhileStatementsRun::Aside::run(sqlite3* db, const std::function<void()>& wo
     // A run of short statements keeps the pace as one long statement does.
     if (Clock::now() >= nextCall)
         callDuring(nullptr);
-    if (failed && !diskFull.isEmpty())
-        throw DbError(kErrDiskFull, diskFull);
+    // Only the job interrupted fails for the disk; a later failure is its own.
+    if (failed && interrupted == jobs) {
+        diskFull = lowReading;
+        throw DbError(kErrDiskFull, diskFull.why);
+    }
     if (failed)
         std::rethrow_exception(failed);
 }
@@ -186,7 +203,7 @@ void WhileStatementsRun::watchDisk(const QString& file, int64_t keepFree)
     aside_->keepFree = keepFree;
 }
 
-WhileStatementsRun::DiskFull WhileStatementsRun::diskFull() const { return {aside_->diskFull, aside_->freeWhenFull}; }
+WhileStatementsRun::DiskFull WhileStatementsRun::diskFull() const { return aside_->diskFull; }
 
 bool StatementRunsAside()
 {

@@ -164,6 +164,67 @@ TEST_F(StatementsAsideTest, AStatementAsideRunsWithTheUpperHalvesOfTheVectorRegi
 }
 #endif
 
+// A statement that ends before the watch's interrupt reaches it (a row handed back) fails for
+// nothing: a later failure in the scope is its own, and a later statement is watched anew; one
+// run step by step (Statement::execute) fails for the disk as one run whole does.
+TEST_F(StatementsAsideTest, EachStatementIsWatchedAndOnlyTheOneInterruptedFailsForTheDisk)
+{
+    WhileStatementsRun aside(1ms, [&] { ++hold.during; });
+    aside.watchDisk(fx.workingPath());
+    {
+        ScopedDiskReserve reserve(ScopedDiskReserve::beyondFree(fx.dir()));
+        hold.until = 1;   // held until the watch has read the disk low
+        Statement first = work->prepare(QStringLiteral("SELECT hold()"));
+        EXPECT_TRUE(first.step());
+    }
+    EXPECT_TRUE(aside.diskFull().why.isEmpty());
+    try {
+        work->execute(QStringLiteral("INSERT INTO nowhere VALUES (1)"));
+        ADD_FAILURE() << "inserted into no table";
+    } catch (const DbError& e) {
+        EXPECT_NE(kErrDiskFull, e.number());
+        EXPECT_TRUE(e.description().contains(QStringLiteral("nowhere"))) << e.description().toStdString();
+    }
+    EXPECT_TRUE(aside.diskFull().why.isEmpty());
+
+    dbtrans::begin();
+    Statement later = work->prepare(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000000) "
+                       "INSERT INTO パターン部材 (パターン番号,連番,部材番号,開始横) SELECT i, 1, 1, hold() FROM n"));
+    ScopedDiskReserve reserve(ScopedDiskReserve::beyondFree(fx.dir()));
+    hold.until = hold.during + 2;
+    try {
+        later.execute();
+        ADD_FAILURE() << "the later statement ran unwatched";
+    } catch (const DbError& e) {
+        EXPECT_EQ(kErrDiskFull, e.number());
+    }
+    EXPECT_FALSE(aside.diskFull().why.isEmpty());
+    EXPECT_GT(aside.diskFull().free, 0);
+    EXPECT_NO_THROW(dbtrans::rollback());
+}
+
+// An interrupted ROLLBACK would leave its transaction open: the watch interrupts no rollback,
+// however low the disk, however often it looks, and though a statement left reading keeps an
+// interrupt standing for every statement that starts meanwhile.
+TEST_F(StatementsAsideTest, TheDiskWatchInterruptsNoRollback)
+{
+    dbtrans::begin();
+    work->execute(QStringLiteral("INSERT INTO 設定 (ライン,ライン幅) VALUES (12345, 1)"));
+    Statement reading = work->prepare(QStringLiteral("SELECT ライン FROM 設定"));
+    ASSERT_TRUE(reading.step());
+    {
+        WhileStatementsRun aside(0ms, [] {});
+        aside.watchDisk(fx.workingPath());
+        ScopedDiskReserve reserve(ScopedDiskReserve::beyondFree(fx.dir()));
+        EXPECT_NO_THROW(dbtrans::rollback());
+    }
+    reading.reset();
+    EXPECT_EQ(0, dbtrans::depth());
+    EXPECT_TRUE(sqlite3_get_autocommit(SharedConnection()));
+    EXPECT_EQ(0, count(QStringLiteral("SELECT COUNT(*) FROM 設定 WHERE ライン=12345")));
+}
+
 // A growing file: what is still to come at the rate so far, less the file's free pages, plus
 // what is built at the end, must leave the reserve free. Pages of 1 MiB, 1 GiB of room.
 TEST(DiskGrowthTest, TheRestAtTheRateSoFarMustFitWithTheReserve)
