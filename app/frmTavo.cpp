@@ -45,6 +45,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
+#include <optional>
 
 namespace {
 
@@ -491,7 +492,18 @@ void frmTavo::lbutDetail_Click()
         if (!UnloadFormNamed(QStringLiteral("frmDetail")))
             return;
         gSelection() = selection;
-        RestoreIndexes();
+        {
+            // Indexes a failed build left missing are built first, which takes a while: the list
+            // says so meanwhile.
+            std::optional<WaitNotice> notice;
+            bool missing = false;
+            try {
+                missing = PatternIndexesMissing();
+            } catch (const DbError&) {}   // RestoreIndexes logs what fails
+            if (missing)
+                notice.emplace(TDBList->viewport(), QRect(), QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
+            RestoreIndexes();
+        }
         gDetail().show();
     });
 }

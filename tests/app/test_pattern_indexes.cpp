@@ -10,7 +10,27 @@
 #include "results/frmSave.h"
 #include "tests/support/ScriptedMsgBox.h"
 
+#include <QLabel>
+#include <functional>
+
 namespace {
+
+// Hands every event of the application to `seen` while it lives.
+class EventProbe : public QObject {
+public:
+    explicit EventProbe(std::function<void(QObject*, QEvent*)> seen) : seen_(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        seen_(o, e);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> seen_;
+};
 
 const QString kDropIndexes =
     QStringLiteral("DROP INDEX パターン_番号; DROP INDEX パターン母材_番号; DROP INDEX パターン部材_番号;");
@@ -102,8 +122,15 @@ TEST_F(PatternIndexRoadTest, TheDetailButtonBuildsThemBeforeTheWindowReads)
     click(tavo().lbutCompute);
     ASSERT_GT(tavo().TDBList->rowCount(), 0);
     dropIndexes();
+    // The list says what the wait is for while the indexes are built.
+    QStringList notices;
+    EventProbe probe([&](QObject* o, QEvent* e) {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("labWait"))
+            notices << static_cast<QLabel*>(o)->text();
+    });
     click(tavo().lbutDetail);
     ASSERT_TRUE(gDetail().isLoaded());
+    EXPECT_EQ(QStringList{QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています")}, notices);
     EXPECT_EQ(kSchemaIndexes, patternIndexes());
     EXPECT_GT(gDetail().TDBList->rowCount(), 0);
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
