@@ -22,7 +22,8 @@ one() {
     echo "$(awk '/^seconds/ {print $2}' "$tmp/run") $(awk '/^peak/ {print $2}' "$tmp/time")"
     rm -f "$tmp/out.mdb"
 }
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# shellcheck source=bench/medians.sh
+source "$(dirname "$0")/medians.sh"
 
 printf '%-4s %-7s %12s %12s %12s %8s %8s %18s\n' scen store old/s new/s nomemo/s new/old nomemo/old "peak MB o/n/nm"
 for s in $scenarios; do

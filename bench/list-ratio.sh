@@ -19,7 +19,8 @@ trap 'rm -rf "$tmp"' EXIT
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 field() { awk -v k="$1" '$1 == k {print $2}' "$2"; }
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# shellcheck source=bench/medians.sh
+source "$(dirname "$0")/medians.sh"
 
 echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
 for s in $scenarios; do

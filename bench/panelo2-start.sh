@@ -139,7 +139,8 @@ waitForEnd() {
 megabytes() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1e6 }'; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 pragma() { sqlite3 "$1" "PRAGMA $2"; }
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# shellcheck source=bench/medians.sh
+source "$(dirname "$0")/medians.sh"
 
 # The copy's database files out of the page cache (--cold); written back first.
 dropFromCache() {

@@ -22,7 +22,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# shellcheck source=bench/medians.sh
+source "$(dirname "$0")/medians.sh"
 fresh() { rm -rf "$tmp/w" && cp -r "$1" "$tmp/w" && sync; }
 
 "$build/bench/panelo2-waits" --prepare "$tmp/base" "$here/scenarios/$scenario.json" > /dev/null
@@ -81,9 +82,5 @@ for i in $(seq "$runs"); do
     done
 done
 for kind in save recall; do
-    o=$(cut -d' ' -f1 "$tmp/$kind.times" | median)
-    n=$(cut -d' ' -f2 "$tmp/$kind.times" | median)
-    s=$(cut -d' ' -f3 "$tmp/$kind.times" | median)
-    awk -v k="$kind" -v o="$o" -v n="$n" -v s="$s" \
-        'BEGIN { printf "%-6s %-6s %8.3f %8.3f %8.3f %9.2f %9.2f\n", k, "median", o, n, s, o / s, n / s }'
+    median_row 6 "$kind" "$tmp/$kind.times"
 done

@@ -16,7 +16,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# shellcheck source=bench/medians.sh
+source "$(dirname "$0")/medians.sh"
 seconds() { awk '/^seconds/ {print $2}'; }
 # run BUILD SCENARIO: the seconds of one panelo2-run into $tmp/out.mdb
 run() { "$1/bench/panelo2-run" --store sqlite "$here/scenarios/$2.json" "$tmp/out.mdb" | seconds; }
@@ -38,9 +39,5 @@ for i in $(seq "$runs"); do
     done
 done
 for s in $scenarios; do
-    o=$(cut -d' ' -f1 "$tmp/$s" | median)
-    n=$(cut -d' ' -f2 "$tmp/$s" | median)
-    f=$(cut -d' ' -f3 "$tmp/$s" | median)
-    awk -v s="$s" -v o="$o" -v n="$n" -v f="$f" \
-        'BEGIN { printf "%-4s %-6s %8.3f %8.3f %8.3f %9.2f %9.2f\n", s, "median", o, n, f, o / f, n / f }'
+    median_row 4 "$s" "$tmp/$s"
 done
