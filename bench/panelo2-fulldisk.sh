@@ -88,6 +88,7 @@ boxes() {
             if [ -n "$w" ]; then
                 shot "box-$step-${t// /_}-$SECONDS"
                 seen="$seen [$t]"
+                sleep 0.6   # a box takes no key in its first half second
                 xdotool windowactivate --sync "$w" key Return 2>/dev/null || true
                 sleep 0.5
             fi
@@ -153,6 +154,7 @@ deleteRow() {
         click "$dialog" 390 291   # 閉じる
         return
     fi
+    sleep 0.6   # a box takes no key in its first half second
     xdotool windowactivate --sync "$question" key alt+y
     local started=$SECONDS
     # Done when the save's row and the rows of its last copy table (deleted last) are gone.
