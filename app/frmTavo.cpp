@@ -426,9 +426,13 @@ bool frmTavo::AfterCompute()
     return result;
 }
 
-void frmTavo::RestoreIndexes()
+void frmTavo::RestoreIndexes(bool sayWhatItDoes)
 {
-    handle("RestoreIndexes", [] {
+    handle("RestoreIndexes", [this, sayWhatItDoes] {
+        // A build takes a while: where nothing else says what the wait is for, the list says it.
+        std::optional<WaitNotice> notice;
+        if (sayWhatItDoes && PatternIndexesMissing())
+            notice.emplace(TDBList->viewport(), QRect(), QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
         // Until `busy` ends, the statements run on its worker thread (Database.h, Threads: 2).
         BusyWindows busy(gDao().FilePath());
         RestorePatternIndexes();
@@ -492,18 +496,7 @@ void frmTavo::lbutDetail_Click()
         if (!UnloadFormNamed(QStringLiteral("frmDetail")))
             return;
         gSelection() = selection;
-        {
-            // Indexes a failed build left missing are built first, which takes a while: the list
-            // says so meanwhile.
-            std::optional<WaitNotice> notice;
-            bool missing = false;
-            try {
-                missing = PatternIndexesMissing();
-            } catch (const DbError&) {}   // RestoreIndexes logs what fails
-            if (missing)
-                notice.emplace(TDBList->viewport(), QRect(), QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
-            RestoreIndexes();
-        }
+        RestoreIndexes(true);
         gDetail().show();
     });
 }

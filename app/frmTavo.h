@@ -144,8 +144,9 @@ private:
     void placeInputPanel();   // the heights of the frames and grids in the window's height
     // The pattern tables' indexes that a killed or failed computation left dropped, built again
     // before the list or the detail window reads the tables. A failure is logged under this
-    // step's own name, and the caller goes on (slower).
-    void RestoreIndexes();
+    // step's own name, and the caller goes on (slower). With sayWhatItDoes, the list says what the
+    // wait is for while a build runs (where nothing else says it).
+    void RestoreIndexes(bool sayWhatItDoes = false);
 
     std::unique_ptr<PatternList> list_;
     GridRows stockRows_, partRows_;
