@@ -6,25 +6,17 @@
 #include "platform/core/AppInfo.h"
 #include "platform/core/Database.h"
 #include "platform/core/DatabaseCheck.h"
-#include "platform/core/MsgBox.h"
 #include "platform/core/RunTimeErrors.h"
-#include "platform/gui/KeyboardRest.h"
 #include "results/SaveTables.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr int kDeferMilliseconds = 100;   // a damage message waits this long at a time
-// A damage message comes unasked: it waits until no key has been used for this long, so that it
-// takes no key of a row being typed and the row gets them all.
-constexpr std::chrono::milliseconds kKeyboardRest{1000};
 
 const QStringList& workingTables()
 {
@@ -48,34 +40,6 @@ const QStringList& saveTables()
 bool mayAccess(const QString& path, int mode)
 {
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
-}
-
-bool samePath(const QString& a, const QString& b) { return CompactionTarget(a) == CompactionTarget(b); }
-
-// What the user can still do with a damaged file, and how to mend it.
-QString damageAdvice(const QString& path)
-{
-    const QString restore =
-        QStringLiteral("プログラムを終了してから、このファイルをバックアップのコピーと入れ替えてください。");
-    if (samePath(path, DbPath))
-        return QStringLiteral("計算と読込はできません。表示中の計算結果は保存できる場合があります。") + restore;
-    return QStringLiteral("保存と削除はできません。読み込める計算結果は読込できます。") + restore;
-}
-
-void showDamaged(const QString& path, const QString& problem)
-{
-    // Not while a long statement runs aside and the windows only draw, nor while the user types:
-    // once both are done.
-    if (StatementRunsAside() || !KeyboardRestedFor(kKeyboardRest)) {
-        QTimer::singleShot(kDeferMilliseconds, QCoreApplication::instance(),
-                           [path, problem] { showDamaged(path, problem); });
-        return;
-    }
-    SetErrLog(problem + QStringLiteral(" [") + QDir::toNativeSeparators(path) + QLatin1Char(']'),
-              QStringLiteral("mdlMain"), QStringLiteral("ReportDamagedFiles"));
-    ShowFileMessage(
-        QStringLiteral("次のフォルダのデータベースファイルが壊れているため、このファイルにはこれ以上書き込みません。"),
-        path, damageAdvice(path), QStringLiteral("データベース破損"));
 }
 
 }   // namespace
@@ -143,17 +107,21 @@ QString RelinkFailure(const QString& table, const DbError& error)
     }
 }
 
-void ShowFileMessage(const QString& headline, const QString& file, const QString& detail, const QString& title)
+DatabaseKind KindOfDatabaseFile(const QString& path)
 {
-    MsgBox(headline + QStringLiteral("\r\n") + QDir::toNativeSeparators(AppPath()) + QStringLiteral("\r\n\r\n") +
-               QFileInfo(file).fileName() + QStringLiteral(": ") + detail,
-           vbCritical, title);
+    return CompactionTarget(path) == CompactionTarget(DbPath) ? DatabaseKind::Working : DatabaseKind::Save;
 }
 
-void ReportDamagedFiles()
+void ReportDamagedFiles(std::function<void(const QString& line)> showLine)
 {
-    SetDamagedFileListener([](const QString& path, const QString& problem) {
+    SetDamagedFileListener([showLine = std::move(showLine)](const QString& path, const QString& problem) {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [path, problem] { showDamaged(path, problem); }, Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [showLine, path, problem] {
+            SetErrLog(problem + QStringLiteral(" [") + QDir::toNativeSeparators(path) + QLatin1Char(']'),
+                      QStringLiteral("mdlMain"), QStringLiteral("ReportDamagedFiles"));
+            showLine(DamageLine(KindOfDatabaseFile(path), path));
+            },
+            Qt::QueuedConnection);
     });
 }

@@ -20,6 +20,7 @@
 #include "ui/BusyWindows.h"
 #include "ui/mdlMain.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -71,6 +72,17 @@ QString pathTooLong()
     return QString();
 }
 
+// Damage is looked for on threads of their own from here on: the start waits for none, but nothing
+// is written into the save file before it is found sound. A file as it was at its last verdict
+// (kept beside the program) has it at once. Named once a start has connected both files (a start
+// that ends before leaves the folder as it was).
+void checkDatabaseFiles()
+{
+    KeepDatabaseVerdictsIn(gFile().MakeFullPath(AppPath(), AppExeName() + QStringLiteral(".dbcheck")));
+    CheckDatabaseFiles({DbPath}, DatabaseWrites::First);
+    CheckDatabaseFiles({SaveDbPath}, DatabaseWrites::AfterVerdict);
+}
+
 // The pattern tables are read fast only through their indexes: those a killed computation left
 // dropped are built before the main window reads anything, the splash painting meanwhile. A build
 // that fails is logged; the program still works, only slower.
@@ -86,13 +98,14 @@ void RestoreIndexesAtStart(fSplash& splash)
     });
 }
 
-// The copy rows of saves whose deletion was stopped between its steps (the program killed) are
-// deleted before the main window shows, the splash painting meanwhile. A sweep that stops is
-// logged; the next deletion tries again.
+// The copy rows of saves whose deletion was stopped between its steps are deleted before the main
+// window shows, the splash painting meanwhile, where the save file is known sound already (its kept
+// verdict: nothing is written into it before); else the next deletion does it. A sweep that stops
+// is logged; the next deletion tries again.
 void SweepDeletedSavesAtStart(fSplash& splash)
 {
     RunLogged(kModule, "SweepDeletedSavesAtStart", [&] {
-        if (!UnlistedSaveRowsLeft())
+        if (DatabaseFileCheckState(SaveDbPath) != DatabaseCheckState::Sound || !UnlistedSaveRowsLeft())
             return;
         splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
         SweepUnlistedSaveRows(kModule);
@@ -105,6 +118,14 @@ void ReleaseInstanceLock() { instanceLock().reset(); }
 
 bool ReLinkMDB(QString* why)
 {
+    // A link re-pointed (the folder moved) is a write into the save file, which waits for the
+    // file's verdict. Until `busy` ends, the wait runs on its worker thread.
+    if (std::any_of(LinkedTableNames().begin(), LinkedTableNames().end(),
+                    [](const QString& name) { return gDaoSave().LinkChanges(name, name, QString(), DbPath); })) {
+        checkDatabaseFiles();
+        BusyWindows busy;
+        RunAside([] { AwaitDatabaseVerdict(SaveDbPath); });
+    }
     bool result = true;
     for (const QString& name : LinkedTableNames()) {
         DbError failure(0, QString());
@@ -183,7 +204,7 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
             return end();
         }
     }
-    ReportDamagedFiles();
+    ReportDamagedFiles([](const QString& line) { gTavo().ShowDamageLine(line); });
 
     const cSystem system;
     if (!system.IsWindows98() && !system.IsWindows95()) {
@@ -221,13 +242,14 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
         return end();
     }
 
+    checkDatabaseFiles();
+    for (const auto& [path, kind] :
+         {std::pair{DbPath, DatabaseKind::Working}, std::pair{SaveDbPath, DatabaseKind::Save}})
+        if (DatabaseFileDamaged(path))
+            ShowDamageBox(kind, path);   // as found at an earlier run
     RestoreIndexesAtStart(splash);
     SweepDeletedSavesAtStart(splash);
     splash.FormClose();
     gTavo().show();
-    // Damage is looked for on a thread of its own once the window is up: the start waits for none.
-    // A file as it was at its last clean verdict (kept beside the program) is not read again.
-    KeepDatabaseVerdictsIn(gFile().MakeFullPath(AppPath(), AppExeName() + QStringLiteral(".dbcheck")));
-    CheckDatabaseFiles({DbPath, SaveDbPath});
     return StartResult::Runs;
 }

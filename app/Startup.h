@@ -25,9 +25,10 @@ enum class StartResult {
 // A lock file that nobody holds is taken over. A database file the program cannot use (missing,
 // protected, empty, no database or another one: DatabaseFileRefusal) ends the start after one
 // message naming it and the cause, before anything is written; so does a link of the save
-// database that cannot be re-pointed. Once the main window shows, both files are checked for
-// damage in the background (ReportDamagedFiles). knockAnswerTime: how long the knock waits for
-// an answer (a test passes a short one).
+// database that cannot be re-pointed. Once both files are connected they are checked for damage
+// in the background (ReportDamagedFiles; nothing is written into the save file before it is found
+// sound, and a file found damaged at an earlier run gets its box at once). knockAnswerTime: how
+// long the knock waits for an answer (a test passes a short one).
 StartResult Main(std::chrono::milliseconds knockAnswerTime = kKnockAnswerTime);
 // Points the eight linked tables of the save database at the working database, in order,
 // stopping at the first that fails. With `why`, a failure is not shown but told there in the

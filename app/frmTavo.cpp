@@ -17,6 +17,7 @@
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
 #include "foundation/gui/cVBForm.h"
+#include "platform/core/DatabaseCheck.h"
 #include "platform/core/MsgBox.h"
 #include "platform/gui/Colors.h"
 #include "platform/gui/Controls.h"
@@ -35,6 +36,7 @@
 #include "results/frmSave.h"
 #include "ui/BusyWindows.h"
 #include "ui/ControlFactory.h"
+#include "ui/FileMessages.h"
 #include "ui/LineButton.h"
 #include "ui/NumberRange.h"
 #include "ui/WaitNotice.h"
@@ -182,6 +184,15 @@ void frmTavo::createControls(FormWindow* w)
     }
 
     TDBList = NewControl<TDBGrid>(w, "TDBList", QRect(0, 0, 652, 564));
+    // Over the foot of the list, what a damaged database file no longer allows (ShowDamageLine).
+    labDamage = newLabel(w, "labDamage", damageLines_.join(QLatin1Char('\n')), QRect(0, 564, 652, 0), true);
+    labDamage->setWordWrap(true);
+    labDamage->setMargin(4);
+    labDamage->setFrameShape(QFrame::Box);
+    SetBackStyle(labDamage, vbOpaque);
+    SetBackColor(labDamage, RGBColor(255, 255, 204));
+    SetForeColor(labDamage, RGBColor(176, 0, 0));
+    labDamage->setVisible(!damageLines_.isEmpty());
 
     // The button row: four at the left, the others kept at the right edge.
     lbutPriMst = NewLineButton(w, "lbutPriMst", QStringLiteral("プリンタ設定"), QRect(6, 571, 86, 25));
@@ -286,6 +297,7 @@ void frmTavo::Form_Unload(int& cancel)
             return;
         }
         gEngine().Erase();
+        damageLines_.clear();   // the program ends
         list_->ReleasePatternGroups();
         SettingRs.close();
         ReleaseApl();
@@ -373,6 +385,10 @@ void frmTavo::lbutCompute_Click()
         // A cell still being typed belongs to this computation.
         TDBBozai->updateRow();
         TDBBuzai->updateRow();
+        if (DatabaseFileDamaged(DbPath)) {
+            ShowDamageBox(DatabaseKind::Working, DbPath);   // nothing can be stored
+            return;
+        }
         Engine& engine = gEngine();
         if (!engine.CheckInputValue())
             return;   // the check showed its own warning
@@ -540,6 +556,10 @@ void frmTavo::lbutSave_Click()
 {
     handle("lbutSave_Click", [this] {
         WriteSetting();
+        if (DatabaseFileDamaged(SaveDbPath)) {
+            ShowDamageBox(DatabaseKind::Save, SaveDbPath);
+            return;
+        }
         gSave().showModal();
     });
 }
@@ -547,6 +567,8 @@ void frmTavo::lbutSave_Click()
 void frmTavo::lbutLoad_Click()
 {
     handle("lbutLoad_Click", [this] {
+        // A recall reads what still reads of a damaged save file (the dialog also deletes).
+        ReadyToRead(DatabaseKind::Save, SaveDbPath);
         const int16_t previousDisplaySheets = gEngine().Settings.DisplaySheets;
         gLoad().showModal();
         if (gLoad().State) {
@@ -554,6 +576,18 @@ void frmTavo::lbutLoad_Click()
             ReloadAfterRecall(previousDisplaySheets);
         }
     });
+}
+
+void frmTavo::ShowDamageLine(const QString& line)
+{
+    if (damageLines_.contains(line))
+        return;
+    damageLines_ << line;
+    if (!labDamage)
+        return;   // shown when the window loads
+    labDamage->setText(damageLines_.join(QLatin1Char('\n')));
+    labDamage->show();
+    Form_Resize();
 }
 
 void frmTavo::lbutVersion_Click()

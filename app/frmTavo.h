@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QSize>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -61,6 +62,7 @@ public:
     QPointer<Label> labKirisiro, labKirisiroWidth, labKirisiroColor;
     QPointer<ImNumber> numKirisiroWidth;
     QPointer<ImText> txtKirisiroColor;
+    QPointer<Label> labDamage;
     PatternList* patternList() const { return list_.get(); }
     // The size that shows both grids whole, at which the window opens where its screen has room;
     // the smallest it is made to fit a smaller screen: the button row whole, 3 part rows.
@@ -91,6 +93,10 @@ public:
     void lbutPriMst_Click();
     void lbutPrint_Click();
     void lbutClose_Click();
+    // One line more at the foot of the pattern list, in warning colours, from now until the
+    // program ends: what a database file found damaged no longer allows (ui/FileMessages.h). It
+    // takes no focus and no key; the box comes when the user asks for work on the file.
+    void ShowDamageLine(const QString& line);
     // The main window's half of a recall, once the recall dialog has copied a saved computation
     // back into the working tables (previousDisplaySheets: 表示母材 before the recall). A list
     // that cannot be built is said so with the recall's failure message.
@@ -129,6 +135,7 @@ protected:
     void Form_Resize() override;
 
 private:
+    QStringList damageLines_;
     struct InputGrid;   // what differs between the stock and the part grid
     const InputGrid& stock() const;
     const InputGrid& parts() const;

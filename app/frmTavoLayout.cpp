@@ -122,8 +122,11 @@ void frmTavo::Form_Resize()
         setLeft(TDBBozai, W - 322);
         setLeft(fraBuzai, W - 338);
         setLeft(TDBBuzai, W - 322);
+        // A damage line takes the foot of the list's place, as high as its lines need.
+        const int damage = labDamage->isVisibleTo(w) ? labDamage->heightForWidth(W - 348) : 0;
+        labDamage->setGeometry(0, H - 36 - damage, checked(W - 348), damage);
         setWidth(TDBList, W - 348);
-        setHeight(TDBList, H - 36);
+        setHeight(TDBList, H - 36 - damage);
         setTop(labButtonBackStyle, H - 35);
         setWidth(labButtonBackStyle, W - 2);
         for (QWidget* b :

@@ -56,12 +56,14 @@ Recordset cDao::OpenRecordset(const QString& sql, int type, int options, int loc
 
 int cDao::Execute(const QString& sql, int options)
 {
+    lastError_.clear();
     try {
         if (!db_)
             throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
         return db_->execute(sql);
     } catch (const DbError& e) {
         // A failed statement changes nothing; the log keeps what failed.
+        lastError_ = e.description();
         SetErrLog(e.description() + QStringLiteral(" [") + sql + QLatin1Char(']'), QStringLiteral("cDao"),
                   QStringLiteral("Execute"));
         return -1;
@@ -212,6 +214,26 @@ bool cDao::CompactDatabase(const QString& path)
 
 bool cDao::RepairCompactDatabase(const QString& path) { return RepairDatabase(path) && CompactDatabase(path); }
 
+namespace {
+
+// What a link of `def` becomes when pointed at `database` as ConnectLinkTable does: its connect
+// string and source table.
+Database::TableDef repointed(const Database::TableDef& def, const QString& source, const QString& type,
+                             const QString& database)
+{
+    Database::TableDef to = def;
+    if (!source.trimmed().isEmpty())
+        to.sourceTableName = source.trimmed();
+    if (type.trimmed() == QLatin1String("ODBC"))
+        to.connect = type + QLatin1Char(';') + database.trimmed();
+    else
+        to.connect =
+            type + (database.trimmed().isEmpty() ? QString() : QStringLiteral(";DATABASE=")) + database.trimmed();
+    return to;
+}
+
+}   // namespace
+
 bool cDao::ConnectLinkTable(const QString& table, const QString& source, const QString& type, const QString& database,
                             DbError* failure)
 {
@@ -220,16 +242,10 @@ bool cDao::ConnectLinkTable(const QString& table, const QString& source, const Q
             throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
         const Database::TableDef def = db_->tableDef(table);
         if (!def.connect.isEmpty()) {
-            QString sourceName = def.sourceTableName;
-            if (!source.trimmed().isEmpty() && source.trimmed() != def.sourceTableName)
-                sourceName = source.trimmed();
-            QString connect;
-            if (type.trimmed() == QLatin1String("ODBC"))
-                connect = type + QLatin1Char(';') + database.trimmed();
-            else
-                connect = type + (database.trimmed().isEmpty() ? QString() : QStringLiteral(";DATABASE=")) +
-                          database.trimmed();
-            db_->setLink(table, connect, sourceName);
+            // A link that already points there is not written again: a start writes nothing.
+            const Database::TableDef to = repointed(def, source, type, database);
+            if (to.connect != def.connect || to.sourceTableName != def.sourceTableName)
+                db_->setLink(table, to.connect, to.sourceTableName);
             db_->refreshLink(table);
         }
         return true;
@@ -239,6 +255,17 @@ bool cDao::ConnectLinkTable(const QString& table, const QString& source, const Q
         else
             MsgBox(e.description(), vbCritical, QStringLiteral("ConnectLinkTable"));
         return false;
+    }
+}
+
+bool cDao::LinkChanges(const QString& table, const QString& source, const QString& type, const QString& database) const
+{
+    try {
+        const Database::TableDef def = db_ ? db_->tableDef(table) : Database::TableDef{};
+        const Database::TableDef to = repointed(def, source, type, database);
+        return !def.connect.isEmpty() && (to.connect != def.connect || to.sourceTableName != def.sourceTableName);
+    } catch (const DbError&) {
+        return false;   // ConnectLinkTable says why
     }
 }
 

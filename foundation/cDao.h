@@ -36,6 +36,8 @@ public:
     Recordset OpenRecordset(const QString& sql, int type = dbOpenDynaset, int options = dbReadOnly,
                             int lock = dbReadOnly);   // throws DbError
     int Execute(const QString& sql, int options);     // rows affected; -1 on error
+    // The engine's description of the error of the last Execute; empty when it went through.
+    const QString& LastError() const { return lastError_; }
     bool DeleteTableData(const QString& table);
     int RecordCount(Recordset& rs);
     bool RepairDatabase(const QString& path);
@@ -44,6 +46,8 @@ public:
     // With `failure`, a failure is handed back there instead of shown.
     bool ConnectLinkTable(const QString& table, const QString& source, const QString& type, const QString& database,
                           DbError* failure = nullptr);
+    // Whether ConnectLinkTable with these arguments would write the link (it points elsewhere).
+    bool LinkChanges(const QString& table, const QString& source, const QString& type, const QString& database) const;
     Database* CurrentDB() const { return db_.get(); }
     // The file connected, its links resolved (Database::realPath); empty when none is.
     QString FilePath() const { return db_ ? db_->realPath() : QString(); }
@@ -55,6 +59,7 @@ public:
 
 private:
     std::shared_ptr<Database> db_;
+    QString lastError_;
 };
 
 // The file a compaction rewrites: the file itself, or the one its path links to.

@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     if (start == StartResult::Runs) {
         QObject::connect(&gTavo(), &Form::unloaded, &app, &QCoreApplication::quit);
         status = app.exec();
+        KeepVerdictsOfSoundFiles();   // a clean quit: the next start need not read them again
     }
     StopDatabaseChecks();    // no check reports to a window that is gone
     ReleaseInstanceLock();   // while the application object still lives

@@ -4,29 +4,43 @@
 #include "foundation/LoggedCall.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
+#include "platform/core/DatabaseCheck.h"
 #include "platform/core/DiskSpace.h"
 #include "results/SaveTables.h"
 #include "ui/BusyWindows.h"
 
 #include <QFileInfo>
 #include <QList>
+#include <QSet>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
-const QString kSaveList = QStringLiteral("保存パターンリスト");
-
-QString whereNumber(int32_t number) { return QStringLiteral("保存番号=") + gBase().CvtSQL(Variant(number), kSqlLong); }
-
-bool hasRows(const QString& table, int32_t number)
+// The numbers 保存 lists, read from its table itself, not through its index (a number the index
+// lost is listed all the same), once the table and its index are found to agree. A disagreement
+// is damage: the file is named so, `why` says it, and none is returned.
+std::optional<QSet<int32_t>> listedNumbers(QString& why)
 {
-    return !gDaoSave().Lookup(table, QStringLiteral("1"), whereNumber(number)).isNull();
+    Database& file = *gDaoSave().CurrentDB();
+    Statement check = gDaoSave().Prepare(QStringLiteral("PRAGMA \"%1\".integrity_check(保存)").arg(file.schema()));
+    if (const QString found = check.step() ? gBase().CvtStr(check.column(0)) : QString();
+        found != QLatin1String("ok")) {
+        DatabaseDamageFound(file.path(), found);
+        why = QStringLiteral("データベースファイルが壊れています（%1）。").arg(found);
+        return std::nullopt;
+    }
+    QSet<int32_t> listed;
+    Statement rows = gDaoSave().Prepare(QStringLiteral("SELECT 保存番号 FROM 保存 NOT INDEXED"));
+    while (rows.step())
+        listed.insert(gBase().CvtLng(rows.column(0)));
+    return listed;
 }
 
-// The numbers that have rows in `table` and no row of 保存: one look into the index on 保存番号
-// per number held, however many rows each has.
-QList<int32_t> unlistedNumbers(const QString& table)
+// The numbers that have rows in `table` and are not listed: one look into the table's index on
+// 保存番号 per number held, however many rows each has.
+QList<int32_t> unlistedNumbers(const QString& table, const QSet<int32_t>& listed)
 {
     QList<int32_t> numbers;
     Statement next = gDaoSave().Prepare(QStringLiteral("SELECT MIN(保存番号) FROM ") + table +
@@ -39,7 +53,7 @@ QList<int32_t> unlistedNumbers(const QString& table)
         if (found.isNull())
             return numbers;
         const int32_t number = gBase().CvtLng(found);
-        if (!hasRows(QStringLiteral("保存"), number))
+        if (!listed.contains(number))
             numbers << number;
         after = number;
     }
@@ -67,9 +81,13 @@ struct OpenTransaction {
 bool deleteInSteps(const QString& table, int32_t number, int64_t usedBytes, const QString& file, DiskRoom& room)
 {
     const QString journal = file + QStringLiteral("-journal");
-    // A step takes the first rows of the number, up to a rowid, through the index on 保存番号.
+    // A step takes the first rows of the number, up to a rowid, through the index on 保存番号; each
+    // statement itself deletes nothing of a number that 保存 lists.
+    const QString unlisted = WhereSaveNumber(number) +
+                             QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 保存 NOT INDEXED WHERE ") +
+                             WhereSaveNumber(number) + QLatin1Char(')');
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 AND rowid <= (SELECT MAX(rowid) FROM (SELECT rowid "
-                                       "FROM %1 WHERE %2 ORDER BY rowid LIMIT %3))");
+                                       "FROM %1 WHERE %3 ORDER BY rowid LIMIT %4))");
     const int64_t leastStep = SaveWorkSpace(SaveWork::Delete, 0).journal;
     int64_t rows = 0;   // of the next step; 0 before the first
     bool whole = false;
@@ -87,8 +105,8 @@ bool deleteInSteps(const QString& table, int32_t number, int64_t usedBytes, cons
         OpenTransaction transaction;
         gDaoSave().BeginTrans();
         transaction.open = true;
-        const QString step = whole ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, whereNumber(number))
-                                   : sql.arg(table, whereNumber(number)).arg(rows);
+        const QString step = whole ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, unlisted)
+                                   : sql.arg(table, unlisted, WhereSaveNumber(number)).arg(rows);
         const int deleted = gDaoSave().Execute(step, dbInconsistent);
         if (deleted < 0) {
             // Before the rollback gives back what the step took: a full disk still shows.
@@ -107,27 +125,27 @@ bool deleteInSteps(const QString& table, int32_t number, int64_t usedBytes, cons
 
 }   // namespace
 
-SaveDeletion DeleteSave(const QString& module, int32_t number, QString* noRoom)
+SaveDeletion DeleteSave(const QString& module, int32_t number, QString* why)
 {
-    std::vector<SaveStep> first = {
+    // A save is deleted whatever it holds: one that lacks the rows of some copy table goes too.
+    const std::vector<SaveStep> first = {
         {QStringLiteral("DelHozon"), [number] { return DeleteStep(QStringLiteral("保存"), number); }}};
-    for (const SaveTable& t : SaveTables())
-        first.push_back({QString::fromLatin1(t.deleteProc),
-                         [&t, number] { return t.copyTable == kSaveList || hasRows(t.copyTable, number); }});
     if (!RunSaveTransaction(
             module, SaveWorkFile(SaveWork::Delete), [number] { return SaveWorkSpace(SaveWork::Delete, number); }, first,
-            noRoom))
+            why))
         return SaveDeletion::Refused;
-    return SweepUnlistedSaveRows(module, noRoom) ? SaveDeletion::Done : SaveDeletion::Stopped;
+    return SweepUnlistedSaveRows(module, why) ? SaveDeletion::Done : SaveDeletion::Stopped;
 }
 
 bool UnlistedSaveRowsLeft()
 {
-    return std::any_of(SaveTables().begin(), SaveTables().end(),
-                       [](const SaveTable& t) { return !unlistedNumbers(t.copyTable).isEmpty(); });
+    QString why;
+    const std::optional<QSet<int32_t>> listed = listedNumbers(why);
+    return listed && std::any_of(SaveTables().begin(), SaveTables().end(),
+                                 [&](const SaveTable& t) { return !unlistedNumbers(t.copyTable, *listed).isEmpty(); });
 }
 
-bool SweepUnlistedSaveRows(const QString& module, QString* noRoom)
+bool SweepUnlistedSaveRows(const QString& module, QString* why)
 {
     const QString file = SaveWorkFile(SaveWork::Delete);
     DiskRoom room = RoomForWork(file, SaveWorkSpace(SaveWork::Delete, 0));
@@ -136,16 +154,28 @@ bool SweepUnlistedSaveRows(const QString& module, QString* noRoom)
     // Until `busy` ends, the statements run on its worker thread (Database.h, Threads: 2).
     BusyWindows busy;
     busy.watchDisk(file, room.keepFree);
+    QString cause;
+    std::optional<QSet<int32_t>> listed;
+    if (!RunSaveStep(
+            module, QStringLiteral("ReadSaveList"), [&] { return (listed = listedNumbers(cause)).has_value(); },
+            cause)) {
+        if (why)
+            *why = cause;
+        return false;
+    }
     for (const SaveTable& t : SaveTables()) {
-        const bool ok = RunLogged(module, t.deleteProc, [&] {
-            for (int32_t number : unlistedNumbers(t.copyTable))
+        const bool ok = RunSaveStep(
+            module, QString::fromLatin1(t.deleteProc),
+            [&] {
+            for (int32_t number : unlistedNumbers(t.copyTable, *listed))
                 if (!deleteInSteps(t.copyTable, number, usedBytes, file, room))
                     return false;
             return true;
-        });
+            },
+            cause);
         if (!ok) {
-            if (RanShortOfRoom(room, busy.diskFull()) && noRoom)
-                *noRoom = NoRoomLine(room);
+            if (why)
+                *why = RanShortOfRoom(room, busy.diskFull()) ? NoRoomLine(room) : cause;
             return false;
         }
     }

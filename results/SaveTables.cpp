@@ -1,10 +1,12 @@
 #include "results/SaveTables.h"
 
+#include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
 #include "foundation/LoggedCall.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
 #include "platform/core/DiskSpace.h"
+#include "platform/core/RunTimeErrors.h"
 #include "ui/BusyWindows.h"
 
 #include <algorithm>
@@ -16,11 +18,11 @@ const QString kWorkList = QStringLiteral("パターンリスト");
 
 QString numberLiteral(int32_t number) { return gBase().CvtSQL(Variant(number), kSqlLong); }
 
-QString whereNumber(int32_t number) { return QStringLiteral("保存番号=") + numberLiteral(number); }
-
 int execute(const QString& sql) { return gDaoSave().Execute(sql, dbInconsistent); }
 
 }   // namespace
+
+QString WhereSaveNumber(int32_t number) { return QStringLiteral("保存番号=") + numberLiteral(number); }
 
 const std::vector<SaveTable>& SaveTables()
 {
@@ -92,9 +94,10 @@ const std::vector<SaveTable>& SaveTables()
 
 bool SaveCopyStep(const SaveTable& t, int32_t number)
 {
-    if (gBase().CvtLng(gDaoSave().Lookup(t.copyTable, QStringLiteral("COUNT(*)"), whereNumber(number))) != 0) {
+    if (gBase().CvtLng(gDaoSave().Lookup(t.copyTable, QStringLiteral("COUNT(*)"), WhereSaveNumber(number))) != 0) {
         // Only a failed statement counts here: rows it could not remove would mix with the copy.
-        if (execute(QStringLiteral("DELETE FROM ") + t.copyTable + QStringLiteral(" WHERE ") + whereNumber(number)) < 0)
+        if (execute(QStringLiteral("DELETE FROM ") + t.copyTable + QStringLiteral(" WHERE ") +
+                    WhereSaveNumber(number)) < 0)
             return false;
     }
     const QString columns = t.columns.join(QLatin1Char(','));
@@ -113,14 +116,14 @@ bool RecallStep(const SaveTable& t, int32_t number)
     const QString columns = t.columns.join(QLatin1Char(','));
     const QString sql = QStringLiteral("INSERT INTO ") + t.workTable + QStringLiteral(" (") + columns +
                         QStringLiteral(") SELECT ") + columns + QStringLiteral(" FROM ") + t.copyTable +
-                        QStringLiteral(" WHERE ") + whereNumber(number) + QStringLiteral(" ORDER BY rowid");
+                        QStringLiteral(" WHERE ") + WhereSaveNumber(number) + QStringLiteral(" ORDER BY rowid");
     return execute(sql) > 0;
 }
 
 bool DeleteStep(const QString& table, int32_t number)
 {
     const int deleted =
-        execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + whereNumber(number));
+        execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + WhereSaveNumber(number));
     return table == kSaveList ? deleted >= 0 : deleted > 0;
 }
 
@@ -155,7 +158,7 @@ int64_t savedBytes(int32_t number)
     const cBase& b = gBase();
     const QString table = QStringLiteral("保存パターン");
     const double all = b.CvtDbl(gDaoSave().Lookup(table, QStringLiteral("COUNT(*)"), QString()));
-    const double mine = b.CvtDbl(gDaoSave().Lookup(table, QStringLiteral("COUNT(*)"), whereNumber(number)));
+    const double mine = b.CvtDbl(gDaoSave().Lookup(table, QStringLiteral("COUNT(*)"), WhereSaveNumber(number)));
     return all > 0 ? int64_t(double(usedBytes(gDaoSave())) * mine / all) : 0;
 }
 
@@ -212,45 +215,80 @@ QString NoRoomLine(const DiskRoom& room)
     return cause + QStringLiteral("\r\n") + room.folder;
 }
 
-QString FailureMessage(const QString& message, const QString& noRoom)
+QString FailureMessage(const QString& message, const QString& why)
 {
-    return noRoom.isEmpty() ? message : message + QStringLiteral("\r\n") + noRoom;
+    return why.isEmpty() ? message : message + QStringLiteral("\r\n") + why;
+}
+
+bool RunSaveStep(const QString& module, const QString& procedure, const std::function<bool()>& run, QString& cause)
+{
+    cause.clear();
+    bool threw = false;
+    const bool ok = RunLogged(module, procedure, [&] {
+        try {
+            return run();
+        } catch (const std::exception& e) {
+            cause = DescribeError(e);
+            threw = true;
+            throw;
+        }
+    });
+    if (ok || threw)
+        return ok;
+    if (cause.isEmpty())
+        cause = gDaoSave().LastError();   // logged by cDao::Execute
+    else
+        SetErrLog(cause, module, procedure);
+    if (cause.isEmpty()) {
+        cause = QStringLiteral("%1 の手順で処理できませんでした。").arg(procedure);
+        SetErrLog(QStringLiteral("The step failed."), module, procedure);
+    }
+    return false;
 }
 
 bool RunSaveTransaction(const QString& module, const QString& file, const std::function<DiskWork()>& space,
-                        const std::vector<SaveStep>& steps, QString* noRoom)
+                        const std::vector<SaveStep>& steps, QString* why)
 {
     // Until `busy` ends, the statements (every step, the commit or the rollback) run on its worker
     // thread (Database.h, Threads: 2).
     BusyWindows busy;
     DiskRoom room;
-    const auto tellNoRoom = [&] {
-        if (noRoom)
-            *noRoom = NoRoomLine(room);
+    QString cause;
+    const auto tell = [&](const QString& text) {
+        if (why)
+            *why = text;
     };
-    if (!RunLogged(module, "BeginTrans", [&] {
-            room = RoomForWork(file, space());
-            if (!room.fits())
-                throw DbError(kErrDiskFull, NoRoomText(room));
-            busy.watchDisk(file, room.keepFree);
-            gDaoSave().BeginTrans();
-        })) {
+    if (!RunSaveStep(
+            module, QStringLiteral("BeginTrans"),
+            [&] {
+        room = RoomForWork(file, space());
         if (!room.fits())
-            tellNoRoom();
+            throw DbError(kErrDiskFull, NoRoomText(room));
+        busy.watchDisk(file, room.keepFree);
+        gDaoSave().BeginTrans();
+        return true;
+            },
+            cause)) {
+        tell(room.fits() ? cause : NoRoomLine(room));
         return false;
     }
     bool ok = true;
     for (const SaveStep& step : steps) {
-        ok = RunLogged(module, step.procedure, step.run);
+        ok = RunSaveStep(module, step.procedure, step.run, cause);
         if (!ok)
             break;
     }
     if (ok)
-        ok = RunLogged(module, "CommitTrans", [] { gDaoSave().CommitTrans(); });
+        ok = RunSaveStep(
+            module, QStringLiteral("CommitTrans"),
+            [] {
+            gDaoSave().CommitTrans();
+            return true;
+            },
+            cause);
     if (!ok) {
         // Before the rollback gives back what the work took: a full disk still shows.
-        if (RanShortOfRoom(room, busy.diskFull()))
-            tellNoRoom();
+        tell(RanShortOfRoom(room, busy.diskFull()) ? NoRoomLine(room) : cause);
         RunLogged(module, "RollbackTrans", [] { gDaoSave().RollbackTrans(); });
     }
     return ok;

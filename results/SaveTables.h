@@ -22,6 +22,8 @@ struct SaveTable {
 };
 
 const std::vector<SaveTable>& SaveTables();
+// The condition on the rows of the save `number` in 保存 and the copy tables: "保存番号=<number>".
+QString WhereSaveNumber(int32_t number);
 
 // Copies the working table into the copy table under the number, replacing the rows the number
 // had there. True when rows were copied; false on an empty working table or a failed statement.
@@ -49,19 +51,25 @@ DiskWork SaveWorkSpace(SaveWork work, int32_t number);
 // What follows a save's, recall's or deletion's failure message when the disk had no room: what it
 // has free and what the work needs there (or keeps free, when it ran short), then the disk's folder.
 QString NoRoomLine(const DiskRoom& room);
-// A failure message, with NoRoomLine's text below it when there is one.
-QString FailureMessage(const QString& message, const QString& noRoom);
+// A failure message, with its cause (NoRoomLine's text, or what failed) below it when there is one.
+QString FailureMessage(const QString& message, const QString& why);
 
 // Runs the steps in order in one transaction through gDaoSave: committed when every step
 // succeeds, rolled back at the first that fails (the later ones do not run). A step that
-// throws is logged under module and its procedure (LoggedCall.h) and fails. The windows are
+// throws is logged under module and its procedure (LoggedCall.h) and fails, and so is one that
+// fails without an error of the engine (which cDao::Execute logs itself). The windows are
 // busy meanwhile (BusyWindows.h): they keep drawing and refuse input. Nothing starts when the
 // disk of `file` (SaveWorkFile) has no room for what `space()` says the steps take (logged under
 // "BeginTrans" with the reason), and a statement that would leave less there than the work keeps
-// free fails. A run that failed for lack of room puts NoRoomLine's text into noRoom.
+// free fails. A run that failed puts its cause into `why`, for the line below its message:
+// NoRoomLine's text when it was for lack of room, else what failed (StepFailure).
 struct SaveStep {
     QString procedure;
     std::function<bool()> run;
 };
 bool RunSaveTransaction(const QString& module, const QString& file, const std::function<DiskWork()>& space,
-                        const std::vector<SaveStep>& steps, QString* noRoom = nullptr);
+                        const std::vector<SaveStep>& steps, QString* why = nullptr);
+// Runs one step under module and its procedure (logged as RunSaveTransaction says); when it fails,
+// `cause` receives what failed: the error it threw, or what the step put there itself, else the
+// engine's error of its last statement on gDaoSave, else that the step failed.
+bool RunSaveStep(const QString& module, const QString& procedure, const std::function<bool()>& run, QString& cause);

@@ -12,6 +12,7 @@
 #include "results/SaveDeletion.h"
 #include "results/SaveTables.h"
 #include "ui/ControlFactory.h"
+#include "ui/FileMessages.h"
 #include "ui/LineButton.h"
 #include "ui/WaitNotice.h"
 #include "ui/mdlMain.h"
@@ -140,15 +141,18 @@ void frmLoad::lbutLoad_Click()
     std::vector<SaveStep> steps;
     for (const SaveTable& t : SaveTables())
         steps.push_back({QString::fromLatin1(t.recallProc), [&t, number] { return RecallStep(t, number); }});
-    QString noRoom;
+    QString why;
+    ReadyToRead(DatabaseKind::Save, gDaoSave().CurrentDB()->path());
     {
-        const WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果読込中"));
+        WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果読込中"));
+        if (!ReadyToWrite(DatabaseKind::Working, gDao().CurrentDB()->path(), notice))
+            return;
         State = RunSaveTransaction(
             kForm, SaveWorkFile(SaveWork::Recall), [number] { return SaveWorkSpace(SaveWork::Recall, number); }, steps,
-            &noRoom);
+            &why);
     }
     if (!State)
-        MsgBox(FailureMessage(QStringLiteral("計算結果の読込に失敗しました。"), noRoom), vbCritical,
+        MsgBox(FailureMessage(QStringLiteral("計算結果の読込に失敗しました。"), why), vbCritical,
                QStringLiteral("読込失敗"));
     HozonNo = number;
     unload();
@@ -161,16 +165,18 @@ void frmLoad::lbutDel_Click()
                vbQuestion | vbYesNo | vbDefaultButton2, QStringLiteral("削除確認")) != vbYes)
         return;
     const int32_t number = gBase().CvtLng(CurrentField(QStringLiteral("保存番号")));
-    QString noRoom;
+    QString why;
     SaveDeletion end = SaveDeletion::Refused;
     {
-        const WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果削除中"));
-        end = DeleteSave(kForm, number, &noRoom);
+        WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果削除中"));
+        if (!ReadyToWrite(DatabaseKind::Save, gDaoSave().CurrentDB()->path(), notice))
+            return;
+        end = DeleteSave(kForm, number, &why);
     }
     if (end != SaveDeletion::Refused)
         LoadSaveList();   // the save is gone from the list
     if (end != SaveDeletion::Done)
-        MsgBox(FailureMessage(QStringLiteral("計算結果の削除に失敗しました。"), noRoom), vbCritical,
+        MsgBox(FailureMessage(QStringLiteral("計算結果の削除に失敗しました。"), why), vbCritical,
                QStringLiteral("削除失敗"));
 }
 

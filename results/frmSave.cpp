@@ -12,6 +12,7 @@
 #include "platform/gui/Label.h"
 #include "results/SaveTables.h"
 #include "ui/ControlFactory.h"
+#include "ui/FileMessages.h"
 #include "ui/LineButton.h"
 #include "ui/WaitNotice.h"
 #include "ui/mdlMain.h"
@@ -99,17 +100,19 @@ void frmSave::lbutAdd_Click()
                                                    QStringLiteral("保存名=") + nameLiteral));
         return SaveWorkSpace(SaveWork::Save, existing);
     };
-    QString noRoom;
+    QString why;
     bool saved = false;
     {
-        const WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果保存中"));
-        saved = RunSaveTransaction(kForm, SaveWorkFile(SaveWork::Save), space, steps, &noRoom);
+        WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果保存中"));
+        if (!ReadyToWrite(DatabaseKind::Save, gDaoSave().CurrentDB()->path(), notice))
+            return;
+        saved = RunSaveTransaction(kForm, SaveWorkFile(SaveWork::Save), space, steps, &why);
     }
     if (saved) {
         unload();
         return;
     }
-    MsgBox(FailureMessage(QStringLiteral("計算結果の保存に失敗しました。"), noRoom), vbCritical,
+    MsgBox(FailureMessage(QStringLiteral("計算結果の保存に失敗しました。"), why), vbCritical,
            QStringLiteral("保存失敗"));
 }
 

@@ -36,3 +36,11 @@ WaitNotice::WaitNotice(QWidget* parent, const QRect& where, const QString& text)
 }
 
 WaitNotice::~WaitNotice() { delete label_; }
+
+void WaitNotice::addLine(const QString& line)
+{
+    if (label_)
+        label_->setText(label_->text() + QLatin1Char('\n') + line);
+}
+
+void WaitNotice::clear() { delete label_; }

@@ -19,6 +19,10 @@ public:
     // framed box on the progress window's green, centred in `parent`, over what it shows.
     WaitNotice(QWidget* parent, const QRect& where, const QString& text);
     ~WaitNotice();
+    // A further line below the text, for a step of the wait (the save file checked first).
+    void addLine(const QString& line);
+    // No more text: the wait ended early, and a message says why.
+    void clear();
     WaitNotice(const WaitNotice&) = delete;
     WaitNotice& operator=(const WaitNotice&) = delete;
 

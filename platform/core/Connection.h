@@ -30,28 +30,20 @@ Connection& conn();             // the one connection, never destroyed
 QString errText(sqlite3* db);   // the connection's last error message
 // The engine's error as a DbError: the connection's last error (or rc's), with `text` for its
 // description when given. Every error of the engine is made here: damage met on the shared
-// connection has its files checked again, and a write refused into a damaged file says so.
+// connection has its files checked again, and a write the checks refused says why.
 DbError engineError(sqlite3* db, int rc, const QString& text = QString());
 [[noreturn]] void raise(sqlite3* db, int rc);
 
 // The guards of the shared connection (ConnectionGuards.cpp): statements that would write into a
-// damaged file refused, the check of a file giving way to every statement that writes it and to
-// every lock the program's writing needs.
+// file the checks refuse (DatabaseCheck.h: damaged, or without the verdict it waits for) refused,
+// the check of a file giving way to every statement that writes it and to every lock the
+// program's writing needs.
 void guardConnection(sqlite3* db);
 // An error of this code met in these files: damage has them checked again.
 void damageMet(int code, const QStringList& paths);
-// What a write refused into a damaged file failed for (empty for any other error).
+// What a write refused by the checks failed for (empty for any other error).
 QString refusalText(int code);
 
-// What the guards ask of the checks (DatabaseCheck.cpp). Whether the program may write into the
-// file: not when it was found damaged; when it may, the file's check under way stops reading
-// until the program has left the file alone.
-bool mayWriteInto(const QString& path);
-// Every check that reads stops (a lock the program needs may be one of theirs), as above.
-// Whether a check still holds a file (it lets it go as soon as its thread runs).
-bool giveWayEverywhere();
-// Checks the files again, reading each whole whatever its last verdict (a statement met damage).
-void checkAgain(const QStringList& paths);
 // Prepares one statement; `tail` receives where the next statement of `sql` begins.
 sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql, const char** tail = nullptr);
 void execRaw(sqlite3* db, const QString& sql);   // runs statements that return no rows; throws DbError

@@ -1,6 +1,7 @@
-// The guards of the shared connection (Connection.h): a statement that would change a damaged file
-// is refused when it is prepared, a transaction that changed one is refused at its commit, and the
-// check of a file (DatabaseCheck.cpp) gives way to the program's writing.
+// The guards of the shared connection (Connection.h): a statement that would change a file the
+// checks refuse (a damaged file, a file whose verdict comes first and has none yet) is refused
+// when it is prepared, a transaction that changed one is refused at its commit, and the check of a
+// file the program writes first into (DatabaseCheck.h) gives way to the program's writing.
 #include "platform/core/Connection.h"
 #include "platform/core/DatabaseCheck.h"
 
@@ -11,15 +12,17 @@ using namespace dbcore;
 
 namespace {
 
-constexpr int kBusyMilliseconds = 2000;   // a commit waits this long for a lock
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kBusyTime{2000};   // a commit waits this long for a lock
 // ... and this long for the lock of a check, which lets it go as soon as its thread, at the lowest
 // priority, gets the processor and the disk again.
-constexpr int kCheckLetGoMilliseconds = 60000;
+constexpr std::chrono::milliseconds kCheckLetGoTime{60000};
 
-// The file the last write was refused for.
+// Why the last write was refused.
 struct Refusal {
     std::mutex mutex;
-    QString path;
+    QString why;
 };
 
 Refusal& refusal()
@@ -30,10 +33,11 @@ Refusal& refusal()
 
 bool mayWrite(const QString& path)
 {
-    if (mayWriteInto(path))
+    QString why;
+    if (mayWriteInto(path, &why))
         return true;
     std::lock_guard lock(refusal().mutex);
-    refusal().path = path;
+    refusal().why = why;
     return false;
 }
 
@@ -74,8 +78,8 @@ int authorize(void*, int action, const char* first, const char*, const char* dat
     return !d || mayWrite(d->path()) ? SQLITE_OK : SQLITE_DENY;
 }
 
-// Refuses the commit of a transaction that changed a damaged file (a statement prepared before
-// the damage was known): the engine rolls it back.
+// Refuses the commit of a transaction that changed a file the checks refuse (through a statement
+// prepared before they did): the engine rolls it back.
 int refuseCommit(void* handle)
 {
     auto* db = static_cast<sqlite3*>(handle);
@@ -86,11 +90,17 @@ int refuseCommit(void* handle)
 }
 
 // A lock the program's own writing needs: a check that reads gives way; else wait as long as a
-// busy timeout would.
-int busy(void*, int calls)
+// busy timeout would, by the clock (the calls come further apart on a loaded machine). A
+// transaction whose commit would be refused waits for no lock.
+int busy(void* handle, int calls)
 {
+    if (refuseCommit(handle))
+        return 0;
+    thread_local Clock::time_point since;
+    if (calls == 0)
+        since = Clock::now();   // the first call for this lock
     const bool checkHolds = giveWayEverywhere();
-    if (calls >= (checkHolds ? kCheckLetGoMilliseconds : kBusyMilliseconds))
+    if (Clock::now() - since >= (checkHolds ? kCheckLetGoTime : kBusyTime))
         return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 1;
@@ -104,7 +114,7 @@ void guardConnection(sqlite3* db)
 {
     sqlite3_set_authorizer(db, authorize, nullptr);
     sqlite3_commit_hook(db, refuseCommit, db);
-    sqlite3_busy_handler(db, busy, nullptr);
+    sqlite3_busy_handler(db, busy, db);
 }
 
 void damageMet(int code, const QStringList& paths)
@@ -118,9 +128,7 @@ QString refusalText(int code)
     if (code != SQLITE_AUTH && code != SQLITE_CONSTRAINT_COMMITHOOK)
         return QString();
     std::lock_guard lock(refusal().mutex);
-    if (refusal().path.isEmpty())
-        return QString();
-    return QStringLiteral("The database file '%1' is damaged: nothing more is written into it.").arg(refusal().path);
+    return refusal().why;
 }
 
 }   // namespace dbcore

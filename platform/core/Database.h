@@ -16,8 +16,10 @@
 //     recall, a deletion, an index build, the start's compaction), whatever runs a statement (a
 //     step, an execute, a recordset's rows read, a transaction's statement; a compaction's on its
 //     own connection too) is handed to that scope's worker thread as one job, the owner waiting
-//     until it is done; preparing, binding and reading columns stay on the owner, between jobs.
-//     The scope alone decides it, so a call site inside one says so.
+//     until it is done. A statement the owner prepares (Database::prepare, a recordset's) is
+//     prepared, bound and its columns read on the owner, between jobs; one that only runs inside
+//     a job (each statement of an execute's text, those of a RunAside's work) is prepared there
+//     too. The scope alone decides it, so a call site inside one says so.
 //     (StatementsAsideTest.AStatementRunsAsideWhileDuringRunsAndDuringCannotUseTheEngine)
 //  3. While it waits, the owner only calls the scope's `during` (in the program the windows
 //     drawing), which may not use the connection: a prepare, step, execute or transaction tried
@@ -31,8 +33,8 @@
 //  5. The connection's guards (ConnectionGuards.cpp: the authorizer, the commit hook, the busy
 //     handler) run on the thread that runs the statement, as facts 1 and 2 allow; what they share
 //     with the checks (the verdicts, the check's connection to interrupt, the file refused) is
-//     kept under a mutex; a save's statements on the worker make the checks give way.
-//     (CheckUnderWayTest.TheFirstRowAComputationAndASaveRunWhileTheChecksHoldTheFiles)
+//     kept under a mutex; statements on the worker make the checks give way.
+//     (CheckUnderWayTest.TheWorkingFileIsWrittenAtOnceAndASaveWaitsForTheSaveFilesVerdict)
 //  6. The checks for damage (DatabaseCheck.h) read each file on a thread and a connection of
 //     their own, never the shared connection; their listener is called on the check's thread and
 //     must not use it either (the program queues the verdict to the window thread).
@@ -43,12 +45,14 @@
 //     caught. (EngineLayoutThreadTest.EndsAsTheSearchOnOneThread, in a debug build;
 //     EngineLayoutThreadTest.ErrorsItsStepsCatchAreLoggedByTheWindowThread)
 //
-// A file found damaged is written no more (DatabaseCheck.h).
+// A file found damaged is written no more, nor a save file before it is found sound; the checks'
+// own states are numbered there too (DatabaseCheck.h).
 //
 // Where it is: Database.cpp (a file on the connection), LinkedTables.cpp, Recordset.cpp over the
 // rows of RecordsetData, Statement.cpp, Transactions.cpp, ClosedDatabaseFile.cpp (a file not on
-// the connection), DatabaseCheck.cpp (the checks for damage), ConnectionGuards.cpp (the refusal of
-// writes into a damaged file); Connection, SqlText and ColumnValues are what they share.
+// the connection), DatabaseCheck.cpp (the checks for damage) with DatabaseVerdicts.cpp (their
+// verdicts kept), ConnectionGuards.cpp (the writes the checks refuse); Connection, SqlText and
+// ColumnValues are what they share. The connection's files call the checks, never the other way.
 #include "platform/core/RunTimeErrors.h"
 #include "platform/core/Variant.h"
 

@@ -1,26 +1,28 @@
-// The checks of the database files for damage (DatabaseCheck.h): one thread per file, giving way
-// to the program's writes, and the clean verdicts kept with the state of the file they hold for.
+// The checks of the database files for damage (DatabaseCheck.h): one thread per file that needs
+// reading, its states, and the verdicts it reaches. The connection's guards call in here; nothing
+// here reaches the shared connection.
 #include "platform/core/DatabaseCheck.h"
 
-#include "platform/core/Connection.h"
+#include "platform/core/Database.h"
+#include "platform/core/DatabaseVerdicts.h"
 #include "platform/core/SqlText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <cassert>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
-using namespace dbcore;
 using Clock = std::chrono::steady_clock;
+using State = DatabaseCheckState;
 
 namespace {
 
@@ -29,44 +31,35 @@ namespace {
 constexpr std::chrono::milliseconds kQuietTime{2000};
 constexpr std::chrono::milliseconds kLockedRetry{100};   // after the file was found locked
 
-// What identifies the state of a database file: SQLite's file change counter (bytes 24-27 of its
-// header, counted up by every transaction that changes the file), its size and its time of last
-// change. A clean verdict holds for as long as these are the same.
-struct FileState {
-    qint64 counter = 0;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    bool operator==(const FileState&) const = default;
-};
-
-enum class State { Unchecked, Checking, Sound, Damaged };
-
 struct FileCheck {
     QString path;   // as the caller named it
     QString key;    // canonical
+    DatabaseWrites writes = DatabaseWrites::First;
     State state = State::Unchecked;
-    QString problem;
-    bool running = false;          // its thread runs (a check, or the wait before the next try)
-    bool again = false;            // damage met: read whole at once, or again when the check under way ends
-    bool whole = false;            // this check reads the file whatever its last verdict
-    bool holding = false;          // the check has (or is about to have) the file open and read-locked
-    sqlite3* reading = nullptr;    // the check's connection while it holds the file
-    Clock::time_point lastWrite;   // the program's last statement writing into the file
-    Clock::time_point retryAt;     // not before: the file was locked a moment ago
+    QString problem;                              // state 6: the first problem found
+    QString namedDamaged;                         // the program named the file damaged while its check ran
+    bool whole = false;                           // damage met while it held the file: read it again, whole
+    sqlite3* reading = nullptr;                   // the check's connection, named in state 3 only
+    Clock::time_point holdingSince;               // state 3: when it began
+    std::optional<Clock::time_point> lastWrite;   // the program's last statement writing into it
+    std::optional<Clock::time_point> retryAt;     // not before: the file was found locked
     std::thread thread;
 };
+
+bool threadRuns(State s) { return s == State::Checking || s == State::Holding || s == State::GaveWay; }
 
 struct Checks {
     std::mutex mutex;
     std::condition_variable changed;
     std::map<QString, FileCheck> files;     // by canonical path
-    std::map<QString, FileState> clean;     // the state of each file at its last clean verdict
+    KeptVerdicts kept;                      // the last verdict of each file, with its state
     std::map<QString, QString> canonical;   // the canonical path of each path named
-    QString record;                         // where the clean verdicts are kept; empty: nowhere
+    QString record;                         // where the verdicts are kept; empty: nowhere
     std::mutex recordWriting;               // one writer of the record at a time, the latest last
     std::function<void(const QString&, const QString&)> listener;
     std::function<void(sqlite3*)> hold;
     std::chrono::milliseconds quiet = kQuietTime;
+    int telling = 0;   // verdicts being kept and told now: whoever waits for the checks waits for them
     bool stopping = false;
 };
 
@@ -74,6 +67,22 @@ Checks& checks()
 {
     static Checks* c = new Checks;   // never destroyed: a check's thread may outlive the statics
     return *c;
+}
+
+// The facts of DatabaseCheck.h's states that a FileCheck shows, at every change of state.
+void assertCheckState([[maybe_unused]] const FileCheck& f)
+{
+    assert(f.state == State::Holding || !f.reading);                          // 3: only it names its connection
+    assert(f.state != State::GaveWay || f.writes == DatabaseWrites::First);   // 4
+    assert(f.state != State::Sound || f.problem.isEmpty());                   // 5
+    assert(f.state != State::Damaged || !f.problem.isEmpty());                // 6
+}
+
+void setState(FileCheck& f, State s)
+{
+    f.state = s;
+    assertCheckState(f);
+    checks().changed.notify_all();
 }
 
 // The file's canonical path, under which its check and verdict are kept.
@@ -88,72 +97,34 @@ const QString& keyOf(Checks& c, const QString& path)
     return it->second;
 }
 
-// --- the kept verdicts -----------------------------------------------------------------------
-
-// The record: one line per file, "counter size modified-ns canonical-path". A line that does not
-// read so is skipped (the file is then checked again).
-std::map<QString, FileState> readRecord(const QString& path)
-{
-    std::map<QString, FileState> clean;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return clean;
-    while (!f.atEnd()) {
-        QByteArray raw = f.readLine();
-        if (raw.endsWith('\n'))
-            raw.chop(1);
-        const QString line = QString::fromUtf8(raw);
-        const QStringList fields = line.split(QLatin1Char(' '));
-        if (fields.size() < 4)
-            continue;
-        bool ok[3] = {};
-        const FileState state{fields[0].toLongLong(&ok[0]), fields[1].toLongLong(&ok[1]), fields[2].toLongLong(&ok[2])};
-        const QString file = line.section(QLatin1Char(' '), 3);
-        if (ok[0] && ok[1] && ok[2] && !file.isEmpty())
-            clean[file] = state;
-    }
-    return clean;
-}
-
-// Writes the clean verdicts as they are now. A record that cannot be written costs the next start
-// a check, nothing more.
+// Rewrites the record with the verdicts as they are now.
 void writeRecord(Checks& c)
 {
     std::lock_guard writing(c.recordWriting);
     QString path;
-    std::map<QString, FileState> clean;
+    KeptVerdicts kept;
     {
         std::lock_guard lock(c.mutex);
         path = c.record;
-        clean = c.clean;
+        kept = c.kept;
     }
-    if (path.isEmpty())
-        return;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    for (const auto& [file, s] : clean)
-        f.write(QStringLiteral("%1 %2 %3 %4\n").arg(s.counter).arg(s.size).arg(s.modifiedNs).arg(file).toUtf8());
-    f.commit();
+    if (!path.isEmpty())
+        WriteKeptVerdicts(path, kept);
 }
 
-// The state of the file the connection reads, its header read through the connection's own file
-// handle: a descriptor of our own, once closed, would drop every lock this process holds on it.
-std::optional<FileState> stateOf(sqlite3* h, const QString& path)
+// Keeps the verdict for the state read; whether the record must be written again.
+bool keepVerdict(Checks& c, const QString& key, const std::optional<DatabaseFileState>& state, const QString& problem)
 {
-    sqlite3_file* file = nullptr;
-    unsigned char counter[4] = {};
-    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
-        file->pMethods->xRead(file, counter, 4, 24) != SQLITE_OK)
-        return std::nullopt;
-    struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return FileState{(qint64(counter[0]) << 24) | (counter[1] << 16) | (counter[2] << 8) | counter[3], st.st_size,
-                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    if (!state)
+        return c.kept.erase(key) > 0;
+    const KeptVerdict verdict{*state, problem};
+    const auto [it, added] = c.kept.try_emplace(key, verdict);
+    const bool changed = added || !(it->second == verdict);
+    it->second = verdict;
+    return changed;
 }
 
-// --- one check -------------------------------------------------------------------------------
+QString errorText(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
 // quick_check on an open connection: empty when sound, else the first problem (also a page that
 // cannot be read as one, or a file that is no database). Other failures throw.
@@ -164,7 +135,7 @@ QString quickCheck(sqlite3* h)
     if (rc == SQLITE_OK)
         rc = sqlite3_step(st);
     const QString result =
-        rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) : errText(h);
+        rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) : errorText(h);
     const int code = sqlite3_extended_errcode(h);
     sqlite3_finalize(st);
     if (rc == SQLITE_ROW) {
@@ -179,78 +150,76 @@ QString quickCheck(sqlite3* h)
     throw DbError(code ? code : rc, result);
 }
 
-// A connection of its own that only reads the file, closed with the object.
-struct ReadingConnection {
-    explicit ReadingConnection(const QString& path)
-    {
-        const int rc = sqlite3_open_v2(uriFor(path, true).toUtf8().constData(), &h,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString text = h ? errText(h) : QString::fromUtf8(sqlite3_errstr(rc));
-            sqlite3_close(h);
-            throw DbError(rc, text);
-        }
-    }
-    ~ReadingConnection() { sqlite3_close(h); }
-    ReadingConnection(const ReadingConnection&) = delete;
-    ReadingConnection& operator=(const ReadingConnection&) = delete;
-    sqlite3* h = nullptr;
-};
-
-// A statement left open on the connection from the first read of the file to the end of the
-// check: it keeps the file's read lock, so that nobody commits into the file meanwhile and the
-// state read at its start is the state checked; and it keeps the connection busy, so that an
-// interrupt that comes before the check's own statement starts is not forgotten when it starts.
+// A connection of the check's own that only reads the file, with a statement left open on it
+// from the first read of the file to the end: it keeps the file's read lock, so that nobody
+// commits into the file meanwhile and the state read at its start is the state checked; and it
+// keeps the connection busy, so that an interrupt that comes before the check's own statement
+// starts is not forgotten when it starts. Closed with the object.
 struct HeldFile {
-    explicit HeldFile(sqlite3* h)
+    explicit HeldFile(const QString& path)
     {
-        int rc = sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_master", -1, &st, nullptr);
+        int rc = sqlite3_open_v2(dbcore::uriFor(path, true).toUtf8().constData(), &h,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_master", -1, &st, nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_step(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            const DbError e(sqlite3_extended_errcode(h), errText(h));
-            sqlite3_finalize(st);
+            const DbError e(h ? sqlite3_extended_errcode(h) : rc,
+                            h ? errorText(h) : QString::fromUtf8(sqlite3_errstr(rc)));
+            close();
             throw e;
         }
+        state = ReadDatabaseFileState(h, path);
     }
-    ~HeldFile() { sqlite3_finalize(st); }
+    ~HeldFile() { close(); }
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
+    void close()
+    {
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+        st = nullptr;
+        h = nullptr;
+    }
+    sqlite3* h = nullptr;
     sqlite3_stmt* st = nullptr;
+    std::optional<DatabaseFileState> state;
 };
 
-// One try of a file's check: the verdict, or none: it gave way to a write (or the checks stop), the
-// file was locked, or it cannot tell (the file cannot be opened). Called and returning with the
-// lock held; `sound` receives the state a clean verdict holds for.
+// The state of the file now; none when it cannot be read now (missing, locked, no database).
+std::optional<DatabaseFileState> stateNow(const QString& path)
+{
+    try {
+        return HeldFile(path).state;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+// One read of a file: the verdict, or none: it gave way to a write (or the checks stop), the file
+// was locked, or it cannot tell (the file cannot be opened). Called and returning with the lock
+// held, the file in state 3; `read` receives the state the verdict holds for.
 enum class Outcome { Sound, Damaged, GaveWay, Locked, Unknown };
 
-Outcome checkOnce(FileCheck& f, std::unique_lock<std::mutex>& lock, std::optional<FileState>& sound)
+Outcome checkOnce(FileCheck& f, std::unique_lock<std::mutex>& lock, std::optional<DatabaseFileState>& read)
 {
     Checks& c = checks();
     const QString path = f.path;
-    const bool whole = f.whole;
     lock.unlock();
     Outcome outcome = Outcome::Unknown;
     QString problem;
-    std::optional<FileState> state;
     // Closed only once the check no longer names its connection (a write may interrupt it).
-    std::optional<ReadingConnection> file;
-    std::optional<HeldFile> held;
+    std::optional<HeldFile> file;
     try {
         file.emplace(path);
-        held.emplace(file->h);
-        state = stateOf(file->h, path);
+        read = file->state;
         lock.lock();
-        if (c.stopping)
+        // A write since the check began to hold the file: it gives way before it reads.
+        if (c.stopping || (f.lastWrite && *f.lastWrite >= f.holdingSince))
             return Outcome::GaveWay;
-        if (!whole && state) {
-            const auto kept = c.clean.find(f.key);
-            if (kept != c.clean.end() && kept->second == *state) {
-                sound = state;
-                return Outcome::Sound;   // as it was at its last clean verdict: nothing to read
-            }
-        }
         f.reading = file->h;   // from here a write into the file stops the check
+        assertCheckState(f);
         const auto hold = c.hold;
         lock.unlock();
         if (hold)
@@ -273,8 +242,6 @@ Outcome checkOnce(FileCheck& f, std::unique_lock<std::mutex>& lock, std::optiona
     f.reading = nullptr;
     if (outcome == Outcome::Damaged)
         f.problem = problem;
-    if (outcome == Outcome::Sound)
-        sound = state;
     return outcome;
 }
 
@@ -288,99 +255,143 @@ void yieldToTheProgram()
     ::syscall(SYS_ioprio_set, kIoPrioWhoProcess, thread, (kIoPrioClassBestEffort << kIoPrioClassShift) | kIoPrioLowest);
 }
 
-// The thread of a file's check: tries, each time once the program has left the file alone for the
-// quiet time (at once when a statement met damage), until there is a verdict, the file cannot be
-// read, or the checks stop. The listener hears of a damaged file once.
+// Settles a file on its verdict (5 or 6), keeps it and tells the listener of damage; with the lock
+// held, which it lets go meanwhile. Whoever waits for the checks waits until the listener has heard.
+void settle(Checks& c, FileCheck& f, std::unique_lock<std::mutex>& lock, const std::optional<DatabaseFileState>& state)
+{
+    setState(f, f.problem.isEmpty() ? State::Sound : State::Damaged);
+    const auto listener = f.state == State::Damaged && !c.stopping ? c.listener : nullptr;
+    const QString path = f.path, problem = f.problem;
+    ++c.telling;
+    if (keepVerdict(c, f.key, state, f.problem)) {
+        lock.unlock();
+        writeRecord(c);
+        lock.lock();
+    }
+    if (listener) {
+        lock.unlock();
+        listener(path, problem);
+        lock.lock();
+    }
+    --c.telling;
+    c.changed.notify_all();
+}
+
+// When a file in state 2 or 4 reads: once the program has left it alone for the quiet time since
+// its last write (a file of First), at once when a statement met damage, and never before the
+// moment a locked file is tried again.
+Clock::time_point readAt(const Checks& c, const FileCheck& f)
+{
+    Clock::time_point at = f.retryAt.value_or(Clock::time_point::min());
+    if (f.writes == DatabaseWrites::First && !f.whole && f.lastWrite)
+        at = std::max(at, *f.lastWrite + c.quiet);
+    return at;
+}
+
+// The thread of a file's check: reads until there is a verdict, the file cannot be read, or the
+// checks stop.
 void runCheck(FileCheck& f)
 {
     yieldToTheProgram();
     Checks& c = checks();
     std::unique_lock lock(c.mutex);
-    for (;;) {
-        for (;;) {
-            const auto readAt = f.again ? f.retryAt : std::max(f.lastWrite + c.quiet, f.retryAt);
-            if (c.stopping || Clock::now() >= readAt)
-                break;
-            c.changed.wait_until(lock, readAt);
+    while (!c.stopping) {
+        if (!f.namedDamaged.isEmpty()) {
+            f.problem = f.namedDamaged;
+            settle(c, f, lock, std::nullopt);
+            break;
         }
-        if (c.stopping)
-            break;
-        f.again = false;
-        std::optional<FileState> sound;
-        f.holding = true;
-        const Outcome outcome = checkOnce(f, lock, sound);
-        f.holding = false;
-        if (c.stopping)
-            break;
-        if (outcome == Outcome::Locked)
-            f.retryAt = Clock::now() + kLockedRetry;
-        if (outcome == Outcome::GaveWay || outcome == Outcome::Locked)
+        if (Clock::now() < readAt(c, f)) {
+            c.changed.wait_until(lock, readAt(c, f));
             continue;
-        if (f.again && outcome != Outcome::Damaged)
-            continue;   // a statement met damage while this check read: read again, whole
-        f.state = outcome == Outcome::Sound     ? State::Sound
-                  : outcome == Outcome::Damaged ? State::Damaged
-                                                : State::Unchecked;
+        }
         f.whole = false;
-        bool recordChanged = false;
-        if (outcome == Outcome::Sound && sound) {
-            const auto [kept, added] = c.clean.try_emplace(f.key, *sound);
-            recordChanged = added || kept->second != *sound;
-            kept->second = *sound;
-        } else if (outcome == Outcome::Damaged) {
-            recordChanged = c.clean.erase(f.key) > 0;
+        f.retryAt.reset();
+        f.holdingSince = Clock::now();
+        setState(f, State::Holding);
+        std::optional<DatabaseFileState> read;
+        const Outcome outcome = checkOnce(f, lock, read);
+        if (c.stopping)
+            break;
+        switch (outcome) {
+        case Outcome::GaveWay:
+            setState(f, f.writes == DatabaseWrites::First ? State::GaveWay : State::Checking);
+            continue;
+        case Outcome::Locked:
+            f.retryAt = Clock::now() + kLockedRetry;
+            setState(f, State::Checking);
+            continue;
+        case Outcome::Unknown:
+            setState(f, State::Unchecked);
+            break;
+        case Outcome::Sound:
+        case Outcome::Damaged:
+            if (f.whole && outcome == Outcome::Sound) {
+                setState(f, State::Checking);   // a statement met damage while this check read
+                continue;
+            }
+            if (outcome == Outcome::Sound)
+                f.problem.clear();
+            settle(c, f, lock, read);
+            break;
         }
-        if (recordChanged) {
-            lock.unlock();
-            writeRecord(c);
-            lock.lock();
+        break;
+    }
+    if (threadRuns(f.state))
+        setState(f, State::Unchecked);   // the checks stop
+}
+
+// Starts the check of a file named in `writes`: a file in the state of its kept verdict takes it at
+// once; else its thread reads it whole.
+void startCheck(const QString& path, DatabaseWrites writes, bool whole)
+{
+    Checks& c = checks();
+    std::unique_lock lock(c.mutex);
+    if (c.stopping)
+        return;
+    const QString key = keyOf(c, path);
+    if (!whole) {
+        const auto it = c.files.find(key);
+        if (it != c.files.end() && it->second.state != State::Unchecked)
+            return;   // checked, or being checked
+        lock.unlock();
+        const std::optional<DatabaseFileState> now = stateNow(path);
+        lock.lock();
+        if (c.stopping)
+            return;
+        FileCheck& f = c.files[key];
+        if (f.state != State::Unchecked)
+            return;   // started meanwhile
+        f.path = path;
+        f.key = key;
+        f.writes = writes;
+        const auto kept = c.kept.find(key);
+        if (now && kept != c.kept.end() && kept->second.state == *now) {
+            f.problem = kept->second.problem;
+            settle(c, f, lock, now);
+            return;
         }
-        if (f.state == State::Damaged && c.listener && !c.stopping) {
-            // The check counts as running until the listener has heard of it, so that whoever
-            // waits for the checks finds the damage told.
-            const auto listener = c.listener;
-            const QString path = f.path, problem = f.problem;
-            lock.unlock();
-            listener(path, problem);
-            lock.lock();
-        }
-        f.running = false;
+    }
+    FileCheck& f = c.files[key];
+    if (f.state == State::Damaged)
+        return;
+    if (threadRuns(f.state)) {
+        f.whole = true;   // damage met: read again at once, whole
         c.changed.notify_all();
         return;
     }
-    f.state = State::Unchecked;
-    f.running = false;
-    c.changed.notify_all();
-}
-
-// Starts the check of each file (reading it whole: whatever its last verdict says).
-void startChecks(const QStringList& paths, bool whole)
-{
-    Checks& c = checks();
-    std::lock_guard lock(c.mutex);
-    if (c.stopping)
-        return;
-    for (const QString& path : paths) {
-        const QString key = keyOf(c, path);
-        FileCheck& f = c.files[key];
-        if (f.state == State::Damaged)
-            continue;
-        if (f.running) {
-            if (whole) {
-                f.again = f.whole = true;
-                c.changed.notify_all();
-            }
-            continue;
-        }
-        if (f.thread.joinable())
-            f.thread.join();   // its check has ended
+    if (f.path.isEmpty()) {
         f.path = path;
         f.key = key;
-        f.state = State::Checking;
-        f.running = true;
-        f.again = f.whole = whole;
-        f.thread = std::thread([&f] { runCheck(f); });
+        f.writes = writes;
     }
+    if (f.thread.joinable())
+        f.thread.join();   // its check has ended
+    f.whole = whole;
+    f.lastWrite.reset();
+    f.retryAt.reset();
+    setState(f, State::Checking);
+    f.thread = std::thread([&f] { runCheck(f); });
 }
 
 // Stops the check of the file from reading, until the program has left the file alone.
@@ -395,7 +406,7 @@ void stopReading(FileCheck& f)
 
 namespace dbcore {
 
-bool mayWriteInto(const QString& path)
+bool mayWriteInto(const QString& path, QString* refusal)
 {
     Checks& c = checks();
     std::lock_guard lock(c.mutex);
@@ -403,9 +414,17 @@ bool mayWriteInto(const QString& path)
     if (it == c.files.end())
         return true;
     FileCheck& f = it->second;
-    if (f.state == State::Damaged)
+    if (f.state == State::Damaged) {
+        *refusal = QStringLiteral("The database file '%1' is damaged: nothing more is written into it.").arg(path);
         return false;
-    if (f.running)
+    }
+    if (f.writes == DatabaseWrites::AfterVerdict && f.state != State::Sound) {
+        *refusal = QStringLiteral("The database file '%1' has not been found sound yet: nothing is written into it "
+                                  "before its check ends.")
+                       .arg(path);
+        return false;
+    }
+    if (threadRuns(f.state))
         stopReading(f);
     return true;
 }
@@ -416,20 +435,30 @@ bool giveWayEverywhere()
     std::lock_guard lock(c.mutex);
     bool holding = false;
     for (auto& [key, f] : c.files) {
-        if (f.reading)
+        if (f.writes != DatabaseWrites::First)
+            continue;
+        if (f.state == State::Holding)
             stopReading(f);
-        holding = holding || f.holding;
+        holding = holding || f.state == State::Holding;
     }
     return holding;
 }
 
-void checkAgain(const QStringList& paths) { startChecks(paths, true); }
+void checkAgain(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        startCheck(path, DatabaseWrites::First, true);
+}
 
 }   // namespace dbcore
 
 bool IsDamageError(int number) { return (number & 0xFF) == SQLITE_CORRUPT || (number & 0xFF) == SQLITE_NOTADB; }
 
-void CheckDatabaseFiles(const QStringList& paths) { startChecks(paths, false); }
+void CheckDatabaseFiles(const QStringList& paths, DatabaseWrites writes)
+{
+    for (const QString& path : paths)
+        startCheck(path, writes, false);
+}
 
 void SetDamagedFileListener(std::function<void(const QString& path, const QString& problem)> listener)
 {
@@ -438,23 +467,94 @@ void SetDamagedFileListener(std::function<void(const QString& path, const QStrin
     c.listener = std::move(listener);
 }
 
-bool DatabaseFileDamaged(const QString& path)
+DatabaseCheckState DatabaseFileCheckState(const QString& path)
 {
     Checks& c = checks();
     std::lock_guard lock(c.mutex);
     const auto it = c.files.find(keyOf(c, path));
-    return it != c.files.end() && it->second.state == State::Damaged;
+    return it == c.files.end() ? State::Unchecked : it->second.state;
+}
+
+bool DatabaseFileDamaged(const QString& path) { return DatabaseFileCheckState(path) == State::Damaged; }
+
+DatabaseCheckState AwaitDatabaseVerdict(const QString& path)
+{
+    Checks& c = checks();
+    DatabaseWrites writes = DatabaseWrites::First;
+    {
+        std::lock_guard lock(c.mutex);
+        if (const auto it = c.files.find(keyOf(c, path)); it != c.files.end())
+            writes = it->second.writes;
+    }
+    startCheck(path, writes, false);   // unless it is checked or being checked
+    std::unique_lock lock(c.mutex);
+    const QString key = keyOf(c, path);
+    c.changed.wait(lock, [&] {
+        const auto it = c.files.find(key);
+        return c.stopping || it == c.files.end() || !threadRuns(it->second.state);
+    });
+    const auto it = c.files.find(key);
+    return it == c.files.end() ? State::Unchecked : it->second.state;
+}
+
+void DatabaseDamageFound(const QString& path, const QString& problem)
+{
+    Checks& c = checks();
+    std::unique_lock lock(c.mutex);
+    if (c.stopping)
+        return;
+    const QString key = keyOf(c, path);
+    FileCheck& f = c.files[key];
+    if (f.state == State::Damaged)
+        return;
+    if (f.path.isEmpty()) {
+        f.path = path;
+        f.key = key;
+    }
+    if (threadRuns(f.state)) {
+        f.namedDamaged = problem;   // its thread settles it so
+        if (f.reading)
+            sqlite3_interrupt(f.reading);
+        c.changed.notify_all();
+        return;
+    }
+    f.problem = problem;
+    lock.unlock();
+    const std::optional<DatabaseFileState> now = stateNow(path);
+    lock.lock();
+    settle(c, f, lock, now);
 }
 
 void KeepDatabaseVerdictsIn(const QString& recordPath)
 {
-    std::map<QString, FileState> kept = recordPath.isEmpty() ? std::map<QString, FileState>() : readRecord(recordPath);
+    KeptVerdicts kept = recordPath.isEmpty() ? KeptVerdicts() : ReadKeptVerdicts(recordPath);
     Checks& c = checks();
     std::lock_guard lock(c.mutex);
     c.record = recordPath;
-    for (const auto& [file, state] : c.clean)
-        kept[file] = state;   // the verdicts of this run stand
-    c.clean.swap(kept);
+    for (const auto& [file, verdict] : c.kept)
+        kept[file] = verdict;   // the verdicts of this run stand
+    c.kept.swap(kept);
+}
+
+void KeepVerdictsOfSoundFiles()
+{
+    Checks& c = checks();
+    std::unique_lock lock(c.mutex);
+    QStringList sound;
+    for (const auto& [key, f] : c.files)
+        if (f.state == State::Sound && !QFile::exists(key + QStringLiteral("-journal")))
+            sound << key;
+    lock.unlock();
+    std::map<QString, std::optional<DatabaseFileState>> states;
+    for (const QString& key : sound)
+        states[key] = stateNow(key);
+    lock.lock();
+    bool changed = false;
+    for (const auto& [key, state] : states)
+        changed = keepVerdict(c, key, state, QString()) || changed;
+    lock.unlock();
+    if (changed)
+        writeRecord(c);
 }
 
 void SetDatabaseCheckQuietTime(std::chrono::milliseconds quiet)
@@ -478,9 +578,9 @@ void WaitForDatabaseChecks()
     std::unique_lock lock(c.mutex);
     c.changed.wait(lock, [&] {
         for (const auto& [key, f] : c.files)
-            if (f.running)
+            if (threadRuns(f.state))
                 return false;
-        return true;
+        return c.telling == 0;
     });
 }
 
@@ -501,7 +601,7 @@ void StopDatabaseChecks()
         if (f.thread.joinable())
             f.thread.join();
     lock.lock();
-    c.clean.clear();
+    c.kept.clear();
     c.canonical.clear();
     c.record.clear();
     c.hold = nullptr;

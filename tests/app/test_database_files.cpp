@@ -1,22 +1,29 @@
 // The two database files as a start and the running program find them, damaged or protected: a
 // start refused for a file names it and the cause in one message (the start then ends: Main gives
 // Failed, the executable exit status 1) and leaves the folder as it was; a damaged file the
-// program runs with is named once, within the seconds of its check, and nothing more is written
-// into it, while what does not write into it goes on.
+// program runs with is told on screen without a box, by its box when the user asks for work on it,
+// and nothing more is written into it, while what does not write into it goes on; nothing is
+// written into the save file before its check has found it sound.
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/DatabaseFiles.h"
 #include "app/fSplash.h"
 #include "platform/core/DatabaseCheck.h"
+#include "platform/gui/Label.h"
 #include "results/SaveTables.h"
 #include "results/frmLoad.h"
+#include "results/frmSave.h"
 #include "tests/support/DamagedFile.h"
 #include "tests/support/HeldChecks.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedMsgBox.h"
 #include "tests/support/Unwritable.h"
 
+#include <QLabel>
+#include <QTimer>
 #include <functional>
 #include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -147,6 +154,26 @@ TEST_F(DatabaseFilesTest, AStartRefusedForAFileNamesItAndTheCauseAndTouchesNothi
                      << ": not run, this process writes into read-only files here";
 }
 
+// While the save dialog waits, each time the windows draw: whether its wait says it checks the
+// file, and then `then` once (which may not use the database: the windows only draw).
+struct WhileSaveWaits {
+    explicit WhileSaveWaits(std::function<void()> then)
+    {
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [this, then] {
+            FormWindow* w = gSave().loadedWindow();
+            auto* notice = w ? w->findChild<QLabel*>(QStringLiteral("labWait")) : nullptr;
+            if (!seen && notice && notice->text() == QStringLiteral("計算結果保存中\nファイル確認中")) {
+                seen = true;
+                then();
+            }
+        });
+        poll.start();
+    }
+    QTimer poll;
+    bool seen = false;
+};
+
 // A folder with a saved computation 'A' and a large save 'B' whose pieces fill the middle of the
 // save file; the working file's middle is pieces of patterns no list shows. Then each file damaged
 // in turn, 64 KiB of random bytes written over its middle.
@@ -190,7 +217,8 @@ protected:
     }
 };
 
-// What each command gives: "ok", the title of its failure message, or "off" (its button is off).
+// What each command shows: the titles of the boxes it shows besides the question it asks ("ok" for
+// none), or "off" (its button is off).
 struct Outcomes {
     QString compute, save, recallA, recallB, deleteA;
     bool operator==(const Outcomes&) const = default;
@@ -202,63 +230,57 @@ std::ostream& operator<<(std::ostream& out, const Outcomes& o)
                        .toStdString());
 }
 
-TEST_F(DamagedFileRoadTest, ADamagedFileIsNamedOnceAndNothingMoreIsWrittenIntoIt)
+// A damaged file found by its check while the program runs is told by a line of the main window,
+// with no box; the box comes when the user asks for work on the file (refused work every time, a
+// recall from a damaged save file the first time) and at the next start.
+TEST_F(DamagedFileRoadTest, ADamagedFileIsToldOnScreenAndByItsBoxWhenUsedAndNothingMoreIsWrittenIntoIt)
 {
     const QString restoreCopy =
         QStringLiteral("プログラムを終了してから、このファイルをバックアップのコピーと入れ替えてください。");
-    const QString workingAdvice =
-        QStringLiteral("計算と読込はできません。表示中の計算結果は保存できる場合があります。") + restoreCopy;
-    const QString saveAdvice =
-        QStringLiteral("保存と削除はできません。読み込める計算結果は読込できます。") + restoreCopy;
-    const QString ok = QStringLiteral("ok"), off = QStringLiteral("off");
-    const QString computeFailed = QStringLiteral("処理失敗"), saveFailed = QStringLiteral("保存失敗"),
-                  recallFailed = QStringLiteral("読込失敗"), deleteFailed = QStringLiteral("削除失敗");
-    const auto middle = [](const QString& path) { DamageMiddle(path); };
+    const QString workingCannot =
+        QStringLiteral("計算と読込はできません。表示中の計算結果は保存できる場合があります。");
+    const QString saveCannot = QStringLiteral("保存と削除はできません。読み込める計算結果は読込できます。");
+    const QString ok = QStringLiteral("ok"), off = QStringLiteral("off"), damage = QStringLiteral("データベース破損");
+    const QString recallFailed = QStringLiteral("読込失敗");
     struct Case {
         const char* what;
         bool workingFile;
-        std::function<void(const QString&)> damage;
         Outcomes outcomes;
     };
     // A damaged working file takes no computation nor recall (both write into it), and the list
     // is empty at a start, so there is nothing to save; the save file's saves are deleted as ever.
     // A damaged save file takes no save nor deletion; a recall of a save whose rows still read
-    // works, one that meets the damage fails; computing goes on.
+    // works (its box came with the save already), one that meets the damage fails; computing goes
+    // on.
     const Case cases[] = {
-        {"random bytes in the middle of the working file",
-         true,
-         middle,
-         {computeFailed, off, recallFailed, recallFailed, ok}},
-        {"random bytes in the middle of the save file",
-         false,
-         middle,
-         {ok, saveFailed, ok, recallFailed, deleteFailed}},
+        {"random bytes in the middle of the working file", true, {damage, off, damage, damage, ok}},
+        {"random bytes in the middle of the save file", false, {ok, damage, ok, recallFailed, damage}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         restore();
         const QString damaged = c.workingFile ? fx_.workingPath() : fx_.savePath();
-        c.damage(damaged);
+        DamageMiddle(damaged);
+        const QString cannot = c.workingFile ? workingCannot : saveCannot;
         {
-            ScriptedMsgBox boxes;
-            boxes.expect(QStringLiteral("データベース破損"), vbOK);
+            ScriptedMsgBox none;
             ASSERT_EQ(StartResult::Runs, Main());
             WaitForDatabaseChecks();
-            QCoreApplication::processEvents();   // the message comes through the window's events
-            ASSERT_EQ(1u, boxes.shown().size());
-            EXPECT_EQ(
-                boxText(
-                    QStringLiteral(
-                        "次のフォルダのデータベースファイルが壊れているため、このファイルにはこれ以上書き込みません。"),
-                    QFileInfo(damaged).fileName(), c.workingFile ? workingAdvice : saveAdvice),
-                boxes.shown()[0].text);
-            EXPECT_EQ(vbCritical, boxes.shown()[0].style);
+            QCoreApplication::processEvents();   // the line comes through the window's events
         }
         EXPECT_TRUE(DatabaseFileDamaged(damaged));
+        ASSERT_TRUE(gTavo().labDamage->isVisible());
+        EXPECT_EQ(QStringLiteral("データベースファイル %1 が壊れています。").arg(QFileInfo(damaged).fileName()) +
+                      cannot,
+                  gTavo().labDamage->text());
+        EXPECT_FALSE(gTavo().labDamage->hasFocus());
+        EXPECT_EQ(gTavo().TDBList->geometry().bottom() + 1, gTavo().labDamage->y());
+        SaveScreenshot(gTavo().loadedWindow(), QStringLiteral("main_window_damaged_file"));
         const QByteArray bytes = readFile(damaged);
 
-        // Each command with the failure message it shows, if any; no second damage message.
-        const auto run = [](const std::function<void()>& command, const QString& question = QString()) {
+        // Each command with the boxes it shows.
+        QString damageBox;
+        const auto run = [&](const std::function<void()>& command, const QString& question = QString()) {
             ScriptedMsgBox boxes;
             if (!question.isEmpty())
                 boxes.expect(question, vbYes);
@@ -266,9 +288,15 @@ TEST_F(DamagedFileRoadTest, ADamagedFileIsNamedOnceAndNothingMoreIsWrittenIntoIt
             command();
             WaitForDatabaseChecks();
             QCoreApplication::processEvents();
-            const size_t asked = question.isEmpty() ? 0 : 1;
-            EXPECT_LE(boxes.shown().size(), asked + 1);
-            return boxes.shown().size() > asked ? boxes.shown().back().title : QStringLiteral("ok");
+            QStringList titles;
+            for (const auto& box : boxes.shown()) {
+                if (box.title == question)
+                    continue;
+                titles << box.title;
+                if (box.title == damage)
+                    damageBox = box.text;
+            }
+            return titles.isEmpty() ? ok : titles.join(QLatin1Char('+'));
         };
         Outcomes seen;
         seen.compute = run([&] { click(gTavo().lbutCompute); });
@@ -277,48 +305,110 @@ TEST_F(DamagedFileRoadTest, ADamagedFileIsNamedOnceAndNothingMoreIsWrittenIntoIt
         seen.recallB = run([&] { recallOrDelete(1, true); });
         seen.deleteA = run([&] { recallOrDelete(0, false); }, QStringLiteral("削除確認"));
         EXPECT_EQ(c.outcomes, seen);
+        EXPECT_EQ(boxText(QStringLiteral("次のフォルダのデータベースファイルが壊れているため、このファイルにはこれ以上"
+                                         "書き込みません。"),
+                          QFileInfo(damaged).fileName(), cannot + restoreCopy),
+                  damageBox);
         EXPECT_EQ(bytes, readFile(damaged));
         EXPECT_FALSE(QFile::exists(damaged + QStringLiteral("-journal")));
+        end();
+
+        // The next start knows the file as it was found: its box comes before the main window.
+        {
+            ScriptedMsgBox boxes;
+            boxes.expect(damage, vbOK, QFileInfo(damaged).fileName());
+            ASSERT_EQ(StartResult::Runs, Main());
+            EXPECT_EQ(1u, boxes.shown().size());
+            EXPECT_TRUE(DatabaseFileDamaged(damaged));
+            QCoreApplication::processEvents();   // its line, before the program ends
+        }
         end();
     }
 }
 
+// A save file whose list of free pages also names a page of a save (quick_check: "2nd reference to
+// page"), as a garbled page or a damaged copy put back leaves it: a new save would take that page
+// for its rows. A save asked for at once after the start waits for the file's check, is refused
+// with the damage box, and every save stays as it was.
+TEST_F(DamagedFileRoadTest, ASaveIntoAFileWhoseFreeListNamesAPageInUseIsRefusedAndEverySaveStaysWhole)
+{
+    restore();
+    const QString save = fx_.savePath();
+    // A few free pages, too few for the start to compact the file.
+    ExecOnFile(save,
+               QStringLiteral("CREATE TABLE 空き (x); INSERT INTO 空き VALUES (randomblob(40000)); DROP TABLE 空き;"));
+    sqlite3* h = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(QFile::encodeName(save).constData(), &h, SQLITE_OPEN_READONLY, nullptr));
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT rootpage FROM sqlite_master WHERE name='保存パターン部材'", -1, &st, nullptr);
+    ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
+    const quint32 piecesOfSaves = quint32(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    PointFreeListAt(save, piecesOfSaves);
+    const char* tables = "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name";
+    const QByteArray saves = FileDigest(save, tables);
+
+    // Held as the check of a large file is for seconds, and let go once the save waits for it.
+    std::optional<HeldChecks> held(std::in_place);
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("データベース破損"), vbOK, QStringLiteral("Panelo2保存.mdb"));
+    ASSERT_EQ(StartResult::Runs, Main());
+    click(gTavo().lbutCompute);
+    const WhileSaveWaits waits([&] { held->letGo = true; });
+    SaveThroughDialog(QStringLiteral("C"));
+    EXPECT_TRUE(waits.seen);
+    EXPECT_EQ(1u, boxes.shown().size());
+    EXPECT_TRUE(DatabaseFileDamaged(save));
+    held.reset();
+    end();
+    EXPECT_EQ(saves, FileDigest(save, tables));
+}
+
 // The program started while the check of each file holds it, as the check of large files does for
-// seconds: the user's first work into either file runs at once, and the checks come to their
-// verdicts once let go.
+// seconds: the user's first work into the working file runs at once; a save waits for the save
+// file's verdict, saying so, and goes in once the check has found the file sound.
 class CheckUnderWayTest : public MainWindowTest {
 protected:
     void prepare() override
     {
         sql(QStringLiteral("INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES (1,300,450,5,255,-1),"
                            "(2,200,600,3,65280,0);"));
+        // A folder started before: its links point at its working file already (re-pointing
+        // them would wait for the save file's check).
+        ExecOnFile(fx_.savePath(), QStringLiteral("UPDATE LinkedTables SET Connect=';DATABASE=' || %1")
+                                       .arg(QStringLiteral("'%1'").arg(fx_.workingPath())));
         held_.emplace();
         SetDatabaseCheckQuietTime(std::chrono::milliseconds(50));
     }
     std::optional<HeldChecks> held_;
 };
 
-TEST_F(CheckUnderWayTest, TheFirstRowAComputationAndASaveRunWhileTheChecksHoldTheFiles)
+TEST_F(CheckUnderWayTest, TheWorkingFileIsWrittenAtOnceAndASaveWaitsForTheSaveFilesVerdict)
 {
     ScriptedMsgBox none;
     ASSERT_TRUE(WaitFor([&] { return held_->holds >= 2; }));
     EXPECT_TRUE(ReturnsWithinBound([&] { enterRows(tavo().TDBBozai, {{"601", "1820", "1"}}); }));
     EXPECT_TRUE(ReturnsWithinBound([&] { click(tavo().lbutCompute); }));
-    EXPECT_TRUE(ReturnsWithinBound([&] { SaveThroughDialog(QStringLiteral("A")); }));
     EXPECT_EQ(
         1, lookup(QStringLiteral("母材"), QStringLiteral("COUNT(*)"), QStringLiteral("幅=601 AND 長さ=1820 AND 数=1"))
                .intValue());
     EXPECT_GT(count(QStringLiteral("パターン")), 0);
-    EXPECT_EQ(1, gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QString()).intValue());
 
-    held_->letGo = true;
+    // The save file is still held: the save waits, says so, and goes in once it is let go.
+    ASSERT_NE(DatabaseCheckState::Sound, DatabaseFileCheckState(fx_.savePath()));
+    const WhileSaveWaits waits([&] { held_->letGo = true; });
+    EXPECT_TRUE(ReturnsWithinBound([&] { SaveThroughDialog(QStringLiteral("A")); }));
+    EXPECT_TRUE(waits.seen);
+    EXPECT_EQ(DatabaseCheckState::Sound, DatabaseFileCheckState(fx_.savePath()));
+    EXPECT_EQ(1, gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QString()).intValue());
     WaitForDatabaseChecks();
     EXPECT_FALSE(DatabaseFileDamaged(fx_.workingPath()));
-    EXPECT_FALSE(DatabaseFileDamaged(fx_.savePath()));
 }
 
-// The save file damaged, its check let go while a row is being typed: the damage message waits
-// until the keyboard has rested, and the row gets every key typed meanwhile.
+// The save file damaged, its check let go while rows are being typed: no box comes, every key
+// typed lands in the grid, the main window says what the damage stops, and the box comes with the
+// next 保　存.
 class DamageFoundWhileTypingTest : public CheckUnderWayTest {
 protected:
     void prepare() override
@@ -329,27 +419,34 @@ protected:
     }
 };
 
-TEST_F(DamageFoundWhileTypingTest, TheDamageMessageWaitsUntilTheKeyboardRests)
+TEST_F(DamageFoundWhileTypingTest, TheKeysLandInTheGridAndTheBoxWaitsForTheNextSave)
 {
     ScriptedMsgBox boxes;
-    boxes.expect(QStringLiteral("データベース破損"), vbOK, QStringLiteral("Panelo2保存.mdb"));
     ASSERT_TRUE(WaitFor([&] { return held_->holds >= 2; }));
     clickCell(tavo().TDBBozai, tavo().TDBBozai->rowCount(), 1);
     type(QStringLiteral("601"));
     key(Qt::Key_Return);
     held_->letGo = true;
-    WaitForDatabaseChecks();   // the damage found and its message on its way to the window
+    WaitForDatabaseChecks();   // the damage found and its line on its way to the window
     ASSERT_TRUE(DatabaseFileDamaged(fx_.savePath()));
-    type(QStringLiteral("1820"));
-    key(Qt::Key_Return);
-    type(QStringLiteral("1"));
-    key(Qt::Key_Return);
-    QCoreApplication::processEvents();
+    // The rest of the row, 色 and the last column, then a second row.
+    for (const char* cell : {"1820", "1", "", "", "602", "1820", "2", "", ""}) {
+        type(QString::fromLatin1(cell));
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty(); }, 10000));
-    EXPECT_EQ(
-        1, lookup(QStringLiteral("母材"), QStringLiteral("COUNT(*)"), QStringLiteral("幅=601 AND 長さ=1820 AND 数=1"))
-               .intValue());
+    EXPECT_TRUE(tavo().labDamage->isVisible());
+    EXPECT_TRUE(tavo().labDamage->text().contains(QStringLiteral("Panelo2保存.mdb")));
+    EXPECT_EQ(2, lookup(QStringLiteral("母材"), QStringLiteral("COUNT(*)"),
+                        QStringLiteral("(幅=601 AND 長さ=1820 AND 数=1) OR (幅=602 AND 長さ=1820 AND 数=2)"))
+                     .intValue());
+
+    tavo().lbutSave->setEnabled(true);
+    boxes.expect(QStringLiteral("データベース破損"), vbOK, QStringLiteral("Panelo2保存.mdb"));
+    click(tavo().lbutSave);
+    EXPECT_EQ(1u, boxes.shown().size());
+    EXPECT_FALSE(gSave().isLoaded() && gSave().loadedWindow()->isVisible());
 }
 
 }   // namespace

@@ -1,7 +1,9 @@
-// The check of a database file for damage comes second: the program's writes into a file run at
-// once while its check holds it, the check reads again once the file is left alone, and stopping
-// the checks is prompt; a clean verdict kept with the state of its file spares the next check of
-// that file in that state, and only then.
+// The check of a database file for damage: the program's writes into the working file run at once
+// while its check holds it (the check gives way when a write is prepared, and when a commit meets
+// its lock), the check reads again once the file is left alone, and stopping the checks is prompt;
+// nothing is written into the save file before its verdict; a verdict kept with the state of its
+// file spares the next check of that file in that state, and only then, and the program's clean
+// quit keeps its own last writes as clean.
 #include "platform/core/Database.h"
 #include "platform/core/DatabaseCheck.h"
 #include "tests/support/DamagedFile.h"
@@ -171,7 +173,8 @@ TEST_F(DatabaseCheckTest, DamageMetHasTheFileReadWholeAtOnce)
     setModified(fx.workingPath(), modified);
 
     KeepDatabaseVerdictsIn(record);
-    SetDatabaseCheckQuietTime(std::chrono::hours(1));
+    // Longer than any machine has been up: a check that counted from the clock's epoch would wait.
+    SetDatabaseCheckQuietTime(std::chrono::hours(24 * 1000));
     auto work = Database::open(fx.workingPath());
     CheckDatabaseFiles({fx.workingPath()});
     WaitForDatabaseChecks();
@@ -187,6 +190,143 @@ TEST_F(DatabaseCheckTest, DamageMetHasTheFileReadWholeAtOnce)
     EXPECT_TRUE(ReturnsWithinBound([] { WaitForDatabaseChecks(); }));
     EXPECT_TRUE(DatabaseFileDamaged(fx.workingPath()));
     EXPECT_THROW(work->execute(QStringLiteral("DELETE FROM パターン")), DbError);
+}
+
+// The two roads by which a check gives way to a write: when a statement that writes the file is
+// prepared (the check stops at once, before any lock is asked for), and when a commit meets the
+// check's read lock (a statement prepared before the check began: it goes in at once all the same).
+TEST_F(DatabaseCheckTest, ACheckGivesWayWhenAWriteIsPreparedAndWhenACommitMeetsItsLock)
+{
+    auto work = Database::open(fx.workingPath());
+    Statement early = work->prepare(QStringLiteral("INSERT INTO 設定 (ライン,ライン幅) VALUES (1,1)"));
+    HeldChecks held;
+    SetDatabaseCheckQuietTime(std::chrono::hours(24 * 1000));   // it does not read again meanwhile
+    CheckDatabaseFiles({fx.workingPath()});
+    ASSERT_TRUE(WaitFor([&] { return held.holds == 1; }));
+    ASSERT_EQ(DatabaseCheckState::Holding, DatabaseFileCheckState(fx.workingPath()));
+
+    // Committed while the check holds its read lock: the check lets it go at once.
+    ASSERT_TRUE(ReturnsWithinBound([&] { EXPECT_NO_THROW(EXPECT_EQ(1, early.execute())); }));
+    EXPECT_EQ(DatabaseCheckState::GaveWay, DatabaseFileCheckState(fx.workingPath()));
+
+    StopDatabaseChecks();
+    HeldChecks heldAgain;
+    SetDatabaseCheckQuietTime(std::chrono::hours(24 * 1000));
+    CheckDatabaseFiles({fx.workingPath()});
+    ASSERT_TRUE(WaitFor([&] { return heldAgain.holds == 1; }));
+    // Prepared in a transaction that commits nothing yet: the check has given way already.
+    dbtrans::begin();
+    work->execute(QStringLiteral("INSERT INTO 設定 (ライン,ライン幅) VALUES (2,2)"));
+    EXPECT_TRUE(WaitFor([&] { return DatabaseFileCheckState(fx.workingPath()) == DatabaseCheckState::GaveWay; }));
+    dbtrans::commit();
+    EXPECT_EQ(2, work->openRecordset(QStringLiteral("SELECT COUNT(*) FROM 設定")).field(0).intValue());
+}
+
+// A file whose verdict comes first takes no write before it is found sound: a statement is refused
+// when prepared, one prepared earlier at its commit; once the verdict is in, both go in.
+TEST_F(DatabaseCheckTest, NothingIsWrittenIntoAFileWhoseVerdictComesFirstBeforeItIsFoundSound)
+{
+    auto save = Database::open(fx.savePath());
+    const QString insert = QStringLiteral("INSERT INTO 保存 (保存番号,保存名) VALUES (%1,'a')");
+    Statement early = save->prepare(insert.arg(1));
+    const QByteArray before = FileHash(fx.savePath());
+    HeldChecks held;
+    CheckDatabaseFiles({fx.savePath()}, DatabaseWrites::AfterVerdict);
+    ASSERT_TRUE(WaitFor([&] { return held.holds == 1; }));
+    try {
+        save->execute(insert.arg(2));
+        ADD_FAILURE() << "not refused";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("has not been found sound yet")))
+            << e.description().toStdString();
+    }
+    dbtrans::begin();
+    EXPECT_EQ(1, early.execute());
+    EXPECT_THROW(dbtrans::commit(), DbError);
+    dbtrans::rollback();
+    EXPECT_EQ(DatabaseCheckState::Holding, DatabaseFileCheckState(fx.savePath()));   // it did not give way
+    EXPECT_EQ(before, FileHash(fx.savePath()));
+
+    held.letGo = true;
+    EXPECT_EQ(DatabaseCheckState::Sound, AwaitDatabaseVerdict(fx.savePath()));
+    EXPECT_EQ(1, early.execute());
+    EXPECT_EQ(1, save->execute(insert.arg(2)));
+}
+
+// At a clean quit the program keeps the state its own writes left as clean: the next run's check
+// reads nothing of the file. A run that ends otherwise (killed: no such keeping), or one that left
+// a journal beside the file, has the file read whole at the next start.
+TEST_F(DatabaseCheckTest, ACleanQuitKeepsTheProgramsOwnWritesAsClean)
+{
+    const QString record = fx.path(QStringLiteral("Panelo2.dbcheck"));
+    std::atomic<int> reads{0};
+    const auto start = [&] {
+        KeepDatabaseVerdictsIn(record);
+        SetDatabaseCheckHold([&](sqlite3*) { ++reads; });
+        CheckDatabaseFiles({fx.savePath()}, DatabaseWrites::AfterVerdict);
+        return AwaitDatabaseVerdict(fx.savePath());
+    };
+    const struct {
+        const char* what;
+        bool quitClean;
+        bool journalLeft;
+        int readsAtNextStart;
+    } cases[] = {
+        {"a clean quit", true, false, 0},
+        {"a killed run", false, false, 1},
+        {"a clean quit with a journal left", true, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(record);
+        reads = 0;
+        ASSERT_EQ(DatabaseCheckState::Sound, start());
+        ASSERT_EQ(1, reads);
+        {
+            auto save = Database::open(fx.savePath());
+            save->execute(QStringLiteral("INSERT INTO 保存 (保存番号,保存名) VALUES (1,'a')"));
+            save->execute(QStringLiteral("DELETE FROM 保存"));
+        }
+        QFile journal(fx.savePath() + QStringLiteral("-journal"));
+        if (c.journalLeft) {
+            ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        }
+        if (c.quitClean)
+            KeepVerdictsOfSoundFiles();
+        ResetDatabaseEngine();   // stops the checks too: only the record remembers
+        journal.remove();
+        reads = 0;
+        EXPECT_EQ(DatabaseCheckState::Sound, start());
+        EXPECT_EQ(c.readsAtNextStart, reads);
+        StopDatabaseChecks();
+    }
+}
+
+// A damaged verdict is kept too: the next run knows the file damaged as soon as it names it, and
+// its listener hears of it, without reading it.
+TEST_F(DatabaseCheckTest, AFileKeptDamagedIsDamagedAtOnceInTheNextRun)
+{
+    const QString record = fx.path(QStringLiteral("Panelo2.dbcheck"));
+    FillWithPieceRows(fx.workingPath(), 40000);
+    DamageMiddle(fx.workingPath());
+    KeepDatabaseVerdictsIn(record);
+    CheckDatabaseFiles({fx.workingPath()});
+    WaitForDatabaseChecks();
+    ASSERT_TRUE(DatabaseFileDamaged(fx.workingPath()));
+    StopDatabaseChecks();
+
+    std::atomic<int> reads{0};
+    QStringList heard;
+    KeepDatabaseVerdictsIn(record);
+    SetDatabaseCheckHold([&](sqlite3*) { ++reads; });
+    SetDamagedFileListener(
+        [&](const QString& path, const QString& problem) { heard << path + QStringLiteral(": ") + problem; });
+    CheckDatabaseFiles({fx.workingPath()});
+    EXPECT_TRUE(DatabaseFileDamaged(fx.workingPath()));
+    ASSERT_EQ(1, heard.size());
+    EXPECT_TRUE(heard[0].startsWith(fx.workingPath() + QStringLiteral(": Page "))) << heard[0].toStdString();
+    WaitForDatabaseChecks();
+    EXPECT_EQ(0, reads);
 }
 
 }   // namespace

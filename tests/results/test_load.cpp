@@ -1,5 +1,6 @@
 // The recall dialog: the list of saves, a recall that brings every working table back as it was
 // saved, the deletion of a save, and failures that change nothing.
+#include "platform/core/DatabaseCheck.h"
 #include "results/SaveDeletion.h"
 #include "tests/results/test_save_fixture.h"
 #include "tests/support/HeldStatement.h"
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <atomic>
+#include <map>
 
 namespace {
 
@@ -187,18 +189,39 @@ TEST_F(LoadTest, DeletingTheHighestSaveFreesItsNumberAndTheLastDisablesTheButton
     EXPECT_EQ(0, count(QStringLiteral("保存")));
 }
 
-TEST_F(LoadTest, AFailedDeletionKeepsTheSaveAndTheDialogOpen)
+// A save that lacks the rows of a copy table (left so by a damaged file, or by hand) is deleted
+// like any other: what it has goes.
+TEST_F(LoadTest, ASaveMissingTheRowsOfACopyTableIsDeleted)
 {
     saveDb(QStringLiteral("DELETE FROM 保存設定 WHERE 保存番号=1"));
+    boxes_.expect(QStringLiteral("削除確認"), vbYes, QStringLiteral("[案A]"));
+    withLoad([&](frmLoad& f) {
+        click(f.lbutDel);
+        EXPECT_EQ(1, f.TDBGrid->rowCount());
+    });
+    EXPECT_EQ(1u, boxes_.shown().size());
+    for (const SaveTable& t : SaveTables())
+        EXPECT_EQ(0, count(t.copyTable, QStringLiteral("保存番号=1"))) << t.copyTable.toStdString();
+    EXPECT_EQ(0, count(QStringLiteral("保存"), QStringLiteral("保存番号=1")));
+}
+
+// A deletion the database refuses keeps the save and the dialog, says why on the line below its
+// message, and logs it.
+TEST_F(LoadTest, AFailedDeletionKeepsTheSaveAndTheDialogOpenAndSaysWhy)
+{
+    saveDb(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE DELETE ON 保存 BEGIN SELECT RAISE(ABORT, 'refused here'); "
+                          "END"));
     const QString before = dumpSaveDb();
     boxes_.expect(QStringLiteral("削除確認"), vbYes)
-        .expect(QStringLiteral("削除失敗"), vbOK, QStringLiteral("計算結果の削除に失敗しました。"));
+        .expect(QStringLiteral("削除失敗"), vbOK, QStringLiteral("計算結果の削除に失敗しました。\r\nrefused here"));
     withLoad([&](frmLoad& f) {
         click(f.lbutDel);
         EXPECT_TRUE(f.isLoaded() && f.loadedWindow()->isVisible());
     });
     EXPECT_EQ(vbCritical, boxes_.shown().back().style);
     EXPECT_EQ(before, dumpSaveDb());
+    EXPECT_TRUE(fx_.errLog().contains(QStringLiteral("refused here"))) << fx_.errLog().toStdString();
+    saveDb(QStringLiteral("DROP TRIGGER temp.refuse"));
 }
 
 TEST_F(LoadTest, TheWindowListsTheSavesInNumberOrder)
@@ -259,6 +282,33 @@ TEST_F(LoadTest, ADeletionStoppedBetweenItsStepsListsNoHalfSaveAndTheNextDeletes
     for (const SaveTable& t : SaveTables())
         EXPECT_EQ(0, count(t.copyTable)) << t.copyTable.toStdString();
     EXPECT_FALSE(UnlistedSaveRowsLeft());
+}
+
+// 保存's index that lost the entry of a save (a lost write of that one page): the sweep after a
+// deletion and the look of a start delete nothing of that save, whose 保存 row is still there;
+// the disagreement is named damage instead.
+TEST_F(LoadTest, AnIndexOfTheSaveListThatLostAnEntryDeletesNothingOfThatSave)
+{
+    const QString path = gDaoSave().CurrentDB()->path();
+    gDaoSave().Disconnect();
+    ExecOnFile(path, QStringLiteral("DROP INDEX 保存_番号;"
+                                    "CREATE UNIQUE INDEX 保存_番号 ON 保存 (保存番号) WHERE 保存番号 <> 1;"
+                                    "PRAGMA writable_schema=ON;"
+                                    "UPDATE sqlite_master SET sql='CREATE UNIQUE INDEX 保存_番号 ON 保存 (保存番号)' "
+                                    "WHERE name='保存_番号';"));
+    ASSERT_TRUE(gDaoSave().Connect(path, false));
+    std::map<QString, int> rowsOfA;
+    for (const SaveTable& t : SaveTables())
+        rowsOfA[t.copyTable] = count(t.copyTable, QStringLiteral("保存番号=1"));
+
+    QString why;
+    EXPECT_EQ(SaveDeletion::Stopped, DeleteSave(QStringLiteral("frmLoad"), 2, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("row 1 missing from index 保存_番号"))) << why.toStdString();
+    EXPECT_TRUE(DatabaseFileDamaged(path));
+    EXPECT_FALSE(UnlistedSaveRowsLeft());
+    for (const SaveTable& t : SaveTables())
+        EXPECT_EQ(rowsOfA[t.copyTable], count(t.copyTable, QStringLiteral("保存番号=1"))) << t.copyTable.toStdString();
+    EXPECT_EQ(1, count(QStringLiteral("保存"), QStringLiteral("保存名='案A'")));
 }
 
 // What the test below waits for before the held statement goes on: the dialog painted three

@@ -1,7 +1,8 @@
 #pragma once
 // Database files filled and damaged as the tests need them: enough rows that the middle of a file
 // is one table's pages, and random bytes written over that middle, as a failing disk or a stray
-// write leaves a file.
+// write leaves a file; or a free-page list that also names a page in use, as a garbled page or a
+// damaged copy put back leaves it.
 #include "tests/support/DbFixture.h"
 
 #include <QFile>
@@ -38,4 +39,34 @@ inline void DamageMiddle(const QString& path, qint64 bytes = 64 << 10)
     random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     ASSERT_TRUE(f.seek(f.size() / 2 / page * page));
     ASSERT_EQ(bytes, f.write(noise));
+}
+
+// Adds page `page` (one in use) to the file's list of free pages: the first trunk page of the list
+// names it as one of its leaves, and the header counts one free page more. The file must have
+// free pages. Big-endian 4-byte numbers, as SQLite writes them.
+inline void PointFreeListAt(const QString& path, quint32 page)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const auto number = [&](qint64 at) {
+        f.seek(at);
+        const QByteArray b = f.read(4);
+        return quint32(uchar(b[0])) << 24 | quint32(uchar(b[1])) << 16 | quint32(uchar(b[2])) << 8 | uchar(b[3]);
+    };
+    const auto write = [&](qint64 at, quint32 value) {
+        const char b[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        f.seek(at);
+        f.write(b, 4);
+    };
+    f.seek(16);
+    const QByteArray size = f.read(2);
+    const qint64 pageSize =
+        (uchar(size[0]) << 8 | uchar(size[1])) == 1 ? 65536 : (uchar(size[0]) << 8 | uchar(size[1]));
+    const quint32 trunk = number(32);
+    ASSERT_NE(0u, trunk) << "the file has no free pages";
+    const qint64 at = (trunk - 1) * pageSize;
+    const quint32 leaves = number(at + 4);
+    write(at + 8 + 4 * leaves, page);
+    write(at + 4, leaves + 1);
+    write(36, number(36) + 1);
 }
