@@ -313,6 +313,8 @@ void runCheck(FileCheck& f)
         const Outcome outcome = checkOnce(f, lock, read);
         if (c.stopping)
             break;
+        if (!f.namedDamaged.isEmpty())
+            continue;   // the program named it damaged meanwhile
         switch (outcome) {
         case Outcome::GaveWay:
             setState(f, f.writes == DatabaseWrites::First ? State::GaveWay : State::Checking);
@@ -372,21 +374,31 @@ void startCheck(const QString& path, DatabaseWrites writes, bool whole)
             return;
         }
     }
-    FileCheck& f = c.files[key];
-    if (f.state == State::Damaged)
-        return;
-    if (threadRuns(f.state)) {
-        f.whole = true;   // damage met: read again at once, whole
-        c.changed.notify_all();
-        return;
+    FileCheck* check = &c.files[key];
+    for (;;) {
+        if (c.stopping || check->state == State::Damaged)
+            return;
+        FileCheck& f = *check;
+        if (threadRuns(f.state)) {
+            f.whole = true;   // damage met: read again at once, whole
+            c.changed.notify_all();
+            return;
+        }
+        if (!f.thread.joinable())
+            break;
+        // Its last check ends (it may still be keeping its verdict): wait for it without the lock.
+        std::thread ended = std::move(f.thread);
+        lock.unlock();
+        ended.join();
+        lock.lock();
+        check = &c.files[key];   // the checks may have stopped and started again meanwhile
     }
+    FileCheck& f = *check;
     if (f.path.isEmpty()) {
         f.path = path;
         f.key = key;
         f.writes = writes;
     }
-    if (f.thread.joinable())
-        f.thread.join();   // its check has ended
     f.whole = whole;
     f.lastWrite.reset();
     f.retryAt.reset();
