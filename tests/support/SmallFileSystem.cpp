@@ -79,7 +79,8 @@ void runInOwnMountNamespace()
     run.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=") + name, QStringLiteral("--gtest_output=xml:") + report});
     if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "the run in a mount namespace of its own did not end: " << run.errorString().toStdString();
+        ADD_FAILURE() << "the run in a mount namespace of its own did not end normally: "
+                      << run.errorString().toStdString();
         return;
     }
     // GoogleTest's report: the test's <testcase>, with a <skipped> or <failure> in it.
@@ -107,13 +108,14 @@ void EnterOwnMountNamespaceIfAsked()
 {
     if (!qEnvironmentVariableIsSet(kAsked))
         return;
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);   // it ends with the run that waits for it
     // A mount namespace alone where the process may mount (root); a user namespace around it elsewhere.
-    if (::unshare(CLONE_NEWNS) != 0 && !(gRefused = enterUserNamespace()).isEmpty())
-        return;
+    if (::unshare(CLONE_NEWNS) != 0)
+        gRefused = enterUserNamespace();
     // Nothing mounted here reaches the mounts of the rest of the system.
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    if (gRefused.isEmpty() && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         gRefused = failed("making the mounts private to the test");
+    // It ends with the run that waits for it (set last: a change of powers clears it).
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
 SmallFileSystem::SmallFileSystem(int megabytes)
@@ -127,9 +129,12 @@ SmallFileSystem::SmallFileSystem(int megabytes)
         return;
     }
     dir_.emplace();
+    if (!dir_->isValid()) {
+        ADD_FAILURE() << "no folder to mount it in: " << dir_->errorString().toStdString();
+        return;
+    }
     const QByteArray options = "size=" + QByteArray::number(megabytes) + "m";
-    mounted_ = dir_->isValid() &&
-               ::mount("tmpfs", QFile::encodeName(path()).constData(), "tmpfs", 0, options.constData()) == 0;
+    mounted_ = ::mount("tmpfs", QFile::encodeName(path()).constData(), "tmpfs", 0, options.constData()) == 0;
     if (!mounted_)
         skip(failed("mounting a tmpfs in the test's own mount namespace"));
 }
