@@ -4,6 +4,7 @@
 #include "foundation/cFile.h"
 #include "platform/core/AnsiText.h"
 #include "platform/core/AppInfo.h"
+#include "platform/core/Clock.h"
 #include "platform/core/MsgBox.h"
 #include "platform/core/RunTimeErrors.h"
 
@@ -20,9 +21,9 @@ void SetErrLog(const QString& description, const QString& module, const QString&
     } else if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         failure = FileErrorNumber(errno);
     } else {
-        const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
-                             QLatin1Char(',') + module.leftJustified(20) + QLatin1Char(',') +
-                             procedure.leftJustified(30) + QLatin1Char(',') + description + QStringLiteral("\r\n");
+        const QString line = CurrentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QLatin1Char(',') +
+                             module.leftJustified(20) + QLatin1Char(',') + procedure.leftJustified(30) +
+                             QLatin1Char(',') + description + QStringLiteral("\r\n");
         const QByteArray bytes = ToAnsi(line);
         errno = 0;
         if (file.write(bytes) != bytes.size() || !file.flush())

@@ -1,5 +1,6 @@
 #include "foundation/cBase.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/NumberChars.h"
 
 #include <QDateTime>
@@ -132,10 +133,10 @@ bool ReadDateText(const QString& text, double* serial)
                           &date))
                 return false;
         } else if ((m = md.match(datePart)).hasMatch()) {
-            if (!makeDate(QDate::currentDate().year(), m.captured(1).toInt(), m.captured(2).toInt(), false, &date))
+            if (!makeDate(CurrentDateTime().date().year(), m.captured(1).toInt(), m.captured(2).toInt(), false, &date))
                 return false;
         } else if ((m = kanji.match(datePart)).hasMatch()) {
-            const int y = m.capturedLength(1) ? m.captured(1).toInt() : QDate::currentDate().year();
+            const int y = m.capturedLength(1) ? m.captured(1).toInt() : CurrentDateTime().date().year();
             if (!makeDate(y, m.captured(2).toInt(), m.captured(3).toInt(),
                           m.capturedLength(1) && m.capturedLength(1) <= 2, &date))
                 return false;
@@ -235,7 +236,7 @@ double cBase::CvtDate(const Variant& value) const
         const auto m = re.match(text);
         QDate d;
         if (!m.hasMatch() ||
-            !makeDate(QDate::currentDate().year(), m.captured(1).toInt(), m.captured(2).toInt(), false, &d))
+            !makeDate(CurrentDateTime().date().year(), m.captured(1).toInt(), m.captured(2).toInt(), false, &d))
             return 0.0;
         return DateSerial(d);
     };

@@ -3,6 +3,7 @@
 #include "foundation/cBase.h"
 
 #include "platform/core/AnsiText.h"
+#include "platform/core/Clock.h"
 #include "platform/core/MsgBox.h"
 
 #include <QDateTime>
@@ -205,7 +206,7 @@ int32_t cBase::MsgBoxBeep(const QString& prompt, int32_t buttons, const QString&
 QString cBase::PrintErrLog(const QString& procedure, const QString& extra, int32_t errNumber,
                            const QString& errDescription) const
 {
-    return QStringLiteral("[") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
+    return QStringLiteral("[") + CurrentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
            QStringLiteral("] << ") + procedure + QStringLiteral(" >> ") + QString::number(errNumber) +
            QLatin1Char(':') + errDescription + QStringLiteral(" [") + extra + QLatin1Char(']');
 }

@@ -5,6 +5,7 @@
 #include "foundation/cApl.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DateSerial.h"
 #include "platform/core/MsgBox.h"
 #include "platform/gui/Controls.h"
@@ -122,7 +123,7 @@ bool frmSave::SaveHozon(int32_t& number)
 {
     return RunLogged(kForm, "SaveHozon", [&] {
         const QString name = gBase().CvtSQL(Variant(txtHozonName->text()), kSqlText);
-        const QString date = gBase().CvtSQL(Variant::date(DateTimeSerial(QDateTime::currentDateTime())), kSqlDate);
+        const QString date = gBase().CvtSQL(Variant::date(DateTimeSerial(CurrentDateTime())), kSqlDate);
         QString sql;
         if (CountOfName(name) != 0) {
             number = gBase().CvtLng(gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("保存番号"),

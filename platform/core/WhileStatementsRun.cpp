@@ -7,6 +7,9 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 using Clock = std::chrono::steady_clock;
 
@@ -97,12 +100,18 @@ namespace {
 // while the upper halves of the AVX registers hold data: the window thread's libraries leave them
 // so, and a new thread starts with its creator's registers. With the halves cleared, a save of a
 // large result runs as fast as its SQL anywhere else (without, its copies took a sixth of it).
+#if defined(__x86_64__)
+// The compiler's own vzeroupper (the registers it clobbers known to it), built for AVX alone: it
+// runs only where the processor has it.
+__attribute__((target("avx"))) void zeroUpperHalves() { _mm256_zeroupper(); }
+#endif
+
 void clearVectorUpperHalves()
 {
 #if defined(__x86_64__)
     static const bool avx = __builtin_cpu_supports("avx");
     if (avx)
-        asm volatile("vzeroupper");
+        zeroUpperHalves();
 #endif
 }
 

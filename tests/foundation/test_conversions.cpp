@@ -1,5 +1,6 @@
 // Forgiving conversions, SQL literals and the number formats shared by the windows and the engine.
 #include "foundation/cBase.h"
+#include "tests/support/PinnedClock.h"
 
 #include <QDate>
 #include <cmath>
@@ -8,7 +9,6 @@
 namespace {
 
 const cBase b;
-const int thisYear = QDate::currentDate().year();
 
 Variant dateVar(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
 {
@@ -75,8 +75,11 @@ TEST(ConversionTest, TextOfValues)
         EXPECT_EQ(QString::fromUtf8(c.text), b.CvtStr(c.v));
 }
 
+// A date without its year takes the year of the program's clock, here in the last second of one.
 TEST(ConversionTest, LenientDateReader)
 {
+    const PinnedClock clock(PinnedClock::yearsEnd(2031));
+    const int thisYear = 2031;
     struct Case {
         const char* text;
         QDate date;
@@ -92,6 +95,7 @@ TEST(ConversionTest, LenientDateReader)
         {"2003/4/5", QDate(2003, 4, 5)},
         {"2003-04-05 10:20:30", QDate(2003, 4, 5)},
         {"2003年4月5日", QDate(2003, 4, 5)},
+        {"4月5日", QDate(thisYear, 4, 5)},
         {"04x05", QDate()},
         {"2003045", QDate()},
         {"abcdefgh", QDate()},

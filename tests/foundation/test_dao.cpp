@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -331,23 +334,39 @@ TEST(DaoTest, AFileTheUserMayNotWriteIsNeverReplaced)
     EXPECT_EQ(filesBefore, QDir(fx.dir()).entryList(QDir::Files));
 }
 
-// Another user's file that this user may write: the copy takes its owner and group.
+// Another of this user's groups than the one its new files get; none when it belongs to one only.
+std::optional<gid_t> secondGroup()
+{
+    std::vector<gid_t> groups(size_t(std::max(0, ::getgroups(0, nullptr))));
+    groups.resize(size_t(std::max(0, ::getgroups(int(groups.size()), groups.data()))));
+    for (const gid_t group : groups)
+        if (group != ::getegid())
+            return group;
+    return std::nullopt;
+}
+
+// A file whose owner or group is not what the user's new files get, which this user may write: the
+// copy takes its owner, group and mode. Root makes it another user's file; any other user its own
+// in another of its groups.
 TEST(DaoTest, TheCompactedCopyKeepsTheOwnerOfTheFile)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a file to another user needs root";
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 4321 : ::geteuid();
+    const std::optional<gid_t> group = root ? 4322 : secondGroup();
+    if (!group)
+        GTEST_SKIP() << "this user belongs to one group only, and only root gives a file to another user";
     DbFixture fx(false);
     leaveFreedPages(fx.workingPath());
     const QByteArray path = QFile::encodeName(fx.workingPath());
-    ASSERT_EQ(0, ::chown(path.constData(), 4321, 4322));
+    ASSERT_EQ(0, ::chown(path.constData(), owner, *group));
     ASSERT_EQ(0, ::chmod(path.constData(), 0660));
     const ino_t inode = fileStat(fx.workingPath()).st_ino;
     cDao dao;
     EXPECT_TRUE(dao.CompactDatabase(fx.workingPath()));
     const struct stat after = fileStat(fx.workingPath());
     EXPECT_NE(inode, after.st_ino);   // replaced by the copy
-    EXPECT_EQ(4321u, after.st_uid);
-    EXPECT_EQ(4322u, after.st_gid);
+    EXPECT_EQ(owner, after.st_uid);
+    EXPECT_EQ(*group, after.st_gid);
     EXPECT_EQ(0660u, after.st_mode & 07777);
 }
 

@@ -4,12 +4,12 @@
 #include "foundation/cFile.h"
 #include "platform/core/AppInfo.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/PinnedClock.h"
 #include "tests/support/ScriptedMsgBox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -24,14 +24,14 @@ QByteArray logBytes(const DbFixture& fx)
 TEST(ErrLogTest, LineFormatAndBytes)
 {
     DbFixture fx(false);
+    const PinnedClock clock(PinnedClock::yearsEnd(2031));
     SetErrLog(QStringLiteral("計算, 失敗"), QStringLiteral("frmTavo"), QStringLiteral("CreatePatern"));
     SetErrLog(QStringLiteral("two\r\nlines"), QString(20, QLatin1Char('m')), QString(30, QLatin1Char('p')));
     const QByteArray bytes = logBytes(fx);
     const QString text = fx.errLog();
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     ASSERT_EQ(4, lines.size());   // the second description holds a line break itself
-    const QRegularExpression time(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2},"));
-    EXPECT_TRUE(time.match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_EQ(QStringLiteral("2031/12/31 23:59:59,"), lines[0].left(20));   // the program's clock
     EXPECT_EQ(QStringLiteral("frmTavo             ,CreatePatern                  ,計算, 失敗"), lines[0].mid(20));
     EXPECT_EQ(QString(20, QLatin1Char('m')) + QLatin1Char(',') + QString(30, QLatin1Char('p')) + QStringLiteral(",two"),
               lines[1].mid(20));

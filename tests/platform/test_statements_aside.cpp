@@ -147,19 +147,26 @@ int avxUpperInUse()
 
 void upperInUseFunction(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, avxUpperInUse()); }
 
+void dirtyUpperHalves() { asm volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0"); }
+
 // The window thread's libraries leave the upper halves of the AVX registers in use, which slows down
-// every SSE instruction of the engine: a statement aside runs with them cleared, also on a worker that
-// started with the creating thread's registers.
+// every SSE instruction of the engine. A thread starts with its creator's registers, so a worker
+// started from such a thread starts with them in use too: a statement aside runs with them cleared.
 TEST_F(StatementsAsideTest, AStatementAsideRunsWithTheUpperHalvesOfTheVectorRegistersCleared)
 {
-    asm volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0");
-    if (avxUpperInUse() != 1)
-        GTEST_SKIP() << "the processor does not tell whether the AVX registers are in use";
+    if (avxUpperInUse() < 0)
+        GTEST_SKIP() << "the processor has no AVX, or does not tell whether its registers' upper halves are in use";
+    dirtyUpperHalves();
+    ASSERT_EQ(1, avxUpperInUse());
+    int fresh = -1;
+    std::thread([&] { fresh = avxUpperInUse(); }).join();
+    ASSERT_EQ(1, fresh) << "a thread started by one with the upper halves in use starts with them clear";
+
     ASSERT_EQ(SQLITE_OK, sqlite3_create_function(SharedConnection(), "upperInUse", 0, SQLITE_UTF8, nullptr,
                                                  upperInUseFunction, nullptr, nullptr));
     WhileStatementsRun aside(1ms, [] {});
-    asm volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0");
-    const Recordset rs = work->openRecordset(QStringLiteral("SELECT upperInUse()"));
+    dirtyUpperHalves();
+    const Recordset rs = work->openRecordset(QStringLiteral("SELECT upperInUse()"));   // the worker's first job
     EXPECT_EQ(0, rs.field(0).intValue());
 }
 #endif

@@ -1,5 +1,11 @@
-// The main of every test executable: a Qt application object (a widget one for the widget
-// tests, a Gui one for the painting tests), then GoogleTest.
+// The main of every test executable: a mount namespace of its own where a test asks for one
+// (SmallFileSystem.h), a home folder of the run's own, a Qt application object (a widget one for
+// the widget tests, a Gui one for the painting tests), then GoogleTest.
+#include "tests/support/SmallFileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #if defined(PANELO2_GUI_TEST)
@@ -15,6 +21,16 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv)
 {
+    EnterOwnMountNamespaceIfAsked();   // first: a process changes its namespaces while it has one thread
+    // The user's home lies in a folder of this run's own, removed at its end, with every per-user
+    // folder below it (settings, data, caches): the file dialog's history, the program's per-user
+    // registry file and the font cache of a test go there, not into the home of whoever runs it.
+    const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/panelo2-test-home-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qunsetenv(folder);
     ::testing::InitGoogleTest(&argc, argv);
 #if defined(PANELO2_GUI_TEST) || defined(PANELO2_PAINT_TEST)
     // Test discovery at build time runs without CTest's environment: never look for a display.
