@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -128,9 +129,22 @@ InstanceLock::Result InstanceLock::acquire()
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* knock = server_->nextPendingConnection()) {
+        // The handler runs events: meanwhile a knocker that waited long enough gives up and its
+        // socket ends (it is deleted only once answered), or the lock itself ends with the program.
+        const QPointer<InstanceLock> self(this);
+        while (self) {
+            const QPointer<QLocalSocket> knock = server_->nextPendingConnection();
+            if (!knock)
+                return;
+            const std::function<bool()> bringToFront = onKnock_;
+            const char answer = !bringToFront || bringToFront() ? kWindowShown : kNoWindow;
+            if (!knock)
+                return;   // the lock ended, and its sockets with it
+            if (knock->state() != QLocalSocket::ConnectedState) {
+                knock->deleteLater();   // the knocker gave up: nobody to answer
+                continue;
+            }
             connect(knock, &QLocalSocket::disconnected, knock, &QObject::deleteLater);
-            const char answer = !onKnock_ || onKnock_() ? kWindowShown : kNoWindow;
             knock->write(&answer, 1);
             knock->flush();   // sent now, even if the holder ends on hearing the knock
             knock->disconnectFromServer();

@@ -32,7 +32,8 @@ public:
 
     // What the holder does when a later start knocks, run from its event loop before the answer
     // goes back: true when a window of the holder now shows at the front (or is about to), false
-    // when it has none to show. Without one a knock is answered as a window shown.
+    // when it has none to show. Without one a knock is answered as a window shown. A knocker that
+    // gave up while it ran (the holder stopped or busy longer than a knock waits) gets no answer.
     void onKnock(std::function<bool()> bringToFront) { onKnock_ = std::move(bringToFront); }
 
 private:
