@@ -405,9 +405,13 @@ void frmTavo::lbutCompute_Click()
         ComputeGuard restore{*this};
         engine.SetProgress(&progress);
         // A list that cannot be built is said so, as a search that fails is: never an empty list
-        // without a word.
-        if (engine.BeforeCompute() && engine.Compute() && !AfterCompute())
-            MsgBox(QStringLiteral("計算処理に失敗しました。"), vbCritical, QStringLiteral("処理失敗"));
+        // without a word; one that ran short of room on the disk says that below.
+        if (engine.BeforeCompute() && engine.Compute() && !AfterCompute()) {
+            DiskRoom room = engine.diskRoom();
+            MsgBox(FailureMessage(QStringLiteral("計算処理に失敗しました。"),
+                                  RanShortOfRoom(room) ? NoRoomLine(room) : QString()),
+                   vbCritical, QStringLiteral("処理失敗"));
+        }
     });
 }
 

@@ -56,7 +56,9 @@ bool Engine::Compute()
         progress().setProgress2Max(PiecePartTotal);
         const bool result = CreatePatern();
         if (!result)
-            MsgBox(QStringLiteral("計算処理に失敗しました。"), vbCritical, QStringLiteral("処理失敗"));
+            MsgBox(FailureMessage(QStringLiteral("計算処理に失敗しました。"),
+                                  stop_ == StopReason::NoRoom ? NoRoomLine(diskRoom_) : QString()),
+                   vbCritical, QStringLiteral("処理失敗"));
         return result;
     });
 }

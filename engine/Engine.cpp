@@ -78,6 +78,7 @@ QString StopReasonName(StopReason reason)
         {StopReason::PreparationFailed, QStringLiteral("preparation failed")},
         {StopReason::SearchFailed, QStringLiteral("search failed")},
         {StopReason::StoreFailed, QStringLiteral("store failed")},
+        {StopReason::NoRoom, QStringLiteral("no room on the disk")},
         {StopReason::StoppedKept, QStringLiteral("stopped, kept")},
         {StopReason::StoppedDiscarded, QStringLiteral("stopped, discarded")},
         {StopReason::Error, QStringLiteral("error")},

@@ -37,7 +37,7 @@
 //         measure            LayoutRun.cpp            measured (fragments: FragmentCount.cpp)
 //         closeSheet         LayoutRun.cpp            recorded, its stock kind counted
 //         continueAfterPiece LayoutRun.cpp          after every piece: events (PumpPacer), Cancel
-//       Store                PatternStore.cpp       rows from PatternRows.cpp  false: StoreFailed
+//       Store                PatternStore.cpp       rows from PatternRows.cpp  false: StoreFailed, NoRoom
 //       ReRevolution(2)      RotationOdometers.cpp  the next rotation state, after the last one
 //       LoadPartOrder        InputTables.cpp        the next order (部材切取順序 0)
 //       ReOrder              PieceOrder.cpp         or (1, 2); no further order: true, Done
@@ -52,13 +52,15 @@
 // and asks "計算中止"; はい (StoppedKept) and いいえ (StoppedDiscarded) turn the list commands off
 // (ClearResults.cpp; いいえ also has the store discard パターン and パターンリスト) and end the search
 // without the layout under way; Compute returns true, so the window lists what is left. キャンセル
-// goes on. A failing store step is undone alone, the patterns before it stay. An exception a step
-// does not catch itself: error log, no box, false, Error.
+// goes on. A failing store step is undone alone, the patterns before it stay; one refused room on
+// the disk, or run short of it, ends as NoRoom, its box saying what the disk lacked. An exception a
+// step does not catch itself: error log, no box, false, Error.
 #include "engine/EngineHost.h"
 #include "engine/EngineProgress.h"
 #include "engine/EngineTypes.h"
 #include "engine/LayoutSheet.h"
 #include "engine/SheetMemo.h"
+#include "platform/core/DiskSpace.h"
 
 #include <atomic>
 #include <chrono>
@@ -78,6 +80,8 @@ enum class StopReason {
     PreparationFailed,   // BeforeCompute failed ("計算前処理に失敗しました。")
     SearchFailed,        // a step of the search failed ("計算処理に失敗しました。")
     StoreFailed,         // the pattern store failed ("計算処理に失敗しました。")
+    NoRoom,              // the pattern store was refused room on the disk or ran short of it (the same
+                         // message, the disk's room below it: Engine::diskRoom())
     StoppedKept,         // the user stopped the search and kept the patterns stored so far
     StoppedDiscarded,    // the user stopped the search and discarded them
     Error,               // an error the step did not expect: in the error log, no box
@@ -171,6 +175,9 @@ public:
     bool SearchPaternMax();
     // Why the last of CheckInputValue, BeforeCompute and Compute ended (each starts at Running).
     StopReason stopReason() const { return stop_; }
+    // The room on the disk of the file the last search stored into (DiskSpace.h): what it kept
+    // free there, and after a stop for room (NoRoom) what it lacked.
+    const DiskRoom& diskRoom() const { return diskRoom_; }
 
     // --- search and layout ---
     bool CreatePatern();
@@ -241,6 +248,7 @@ private:
     PatternStore* store_ = nullptr;
     PatternStore* activeStore_ = nullptr;
     StopReason stop_ = StopReason::Running;
+    DiskRoom diskRoom_;
     bool resultsCleared_ = true;   // InitPatern emptied the result tables: a search may store into them
     // The failure list of a run ("sheet,part" keys): per part, the last sheet on which one of its
     // pieces failed.

@@ -21,6 +21,17 @@ const QString kResultTableNames[] = {QStringLiteral("パターンリスト"), QS
 const QString& kPieceTable = kResultTableNames[2];
 const QString& kSheetTable = kResultTableNames[3];
 static_assert(std::size(kResultTableNames) == PatternStore::kResultTables);
+
+// Whether a statement failed for a full disk.
+bool failedForFullDisk(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DbError& e) {
+        return (e.number() & 0xFF) == kErrDiskFull;
+    } catch (...) {}
+    return false;
+}
 }   // namespace
 
 void PatternStore::Clear(const std::function<void(int)>& cleared)
@@ -66,7 +77,7 @@ void SqlitePatternStore::Begin(int64_t layouts)
     RestorePatternIndexes();
     prepare();
     layouts_ = std::max<int64_t>(layouts, 1);
-    room_ = DiskGrowth(gDao().FilePath(), gDao().CurrentDB()->fileSpace());
+    growth_ = DiskGrowth(gDao().FilePath(), gDao().CurrentDB()->fileSpace());
 }
 
 void SqlitePatternStore::openBatch()
@@ -165,6 +176,8 @@ void SqlitePatternStore::Store(const LayoutRows& rows)
         pattern_.bind(9, p.平均余材率);
         pattern_.execute();
     } catch (...) {
+        if (failedForFullDisk(std::current_exception()))
+            growth_.ranShort();
         if (undoTable) {
             try {
                 gDao().CurrentDB()->execute(QStringLiteral("DELETE FROM ") + *undoTable +
@@ -176,7 +189,7 @@ void SqlitePatternStore::Store(const LayoutRows& rows)
         } catch (...) {}
         throw;
     }
-    room_.check([] { return gDao().CurrentDB()->fileSpace(); }, double(rows.pattern.パターン番号) / layouts_);
+    growth_.check([] { return gDao().CurrentDB()->fileSpace(); }, double(rows.pattern.パターン番号) / layouts_);
     if (batchClock_.elapsed() >= kBatchMilliseconds)
         Flush();
 }
@@ -189,6 +202,8 @@ void SqlitePatternStore::Flush()
     try {
         gDao().CommitTrans();
     } catch (...) {
+        if (failedForFullDisk(std::current_exception()))
+            growth_.ranShort();
         // A commit that failed leaves the batch open: undo it, so the next batch starts clean.
         try {
             gDao().RollbackTrans();

@@ -36,13 +36,18 @@ public:
     virtual void Store(const LayoutRows& rows) = 0;
     virtual void Flush() {}   // make what is stored so far durable
     virtual void End() {}     // the search ended (flushes)
+    // The room on the disk of the file it writes (DiskSpace.h), as it last looked: refused or run
+    // short (DiskRoom::lacked) when a call failed for lack of room. A store of no file has room.
+    virtual DiskRoom room() const { return {}; }
 };
 
 // The steps go into a batch transaction, committed at least every half second, on Flush (before the
 // stop question), at the end, and after a failing step was undone.
 // The tables' indexes are kept up to date by every insert; Begin builds any that a file lacks.
 // Store throws (a DbError naming the cause, DiskSpace.h) once the rows still to come at the rate
-// so far would not leave the disk's reserve free: the search ends early, not on a full disk.
+// so far would not leave the disk's reserve free: the search ends early, not on a full disk. Rows
+// that go into the file's free pages grow no file and may go where less than the reserve is free
+// (DiskGrowth).
 class SqlitePatternStore : public PatternStore {
 public:
     ~SqlitePatternStore() override;
@@ -52,6 +57,7 @@ public:
     void Store(const LayoutRows& rows) override;
     void Flush() override;
     void End() override;
+    DiskRoom room() const override { return growth_.room(); }
 
 private:
     void prepare();
@@ -63,7 +69,7 @@ private:
     bool prepared_ = false;
     bool batchOpen_ = false;
     QElapsedTimer batchClock_;
-    DiskGrowth room_;   // checked after every layout (it looks every 50 ms): the search ends before the disk is full
+    DiskGrowth growth_;   // checked after every layout (it looks every 50 ms): the search ends before the disk is full
     int64_t layouts_ = 1;   // the layouts the search may store (Begin)
 };
 

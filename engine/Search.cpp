@@ -54,7 +54,10 @@ bool Engine::CreatePatern()
         result = false;
     }
     activeStore_ = nullptr;
-    if (!result)
+    diskRoom_ = store->room();
+    if (!result && diskRoom_.lacked())
+        stop_ = StopReason::NoRoom;
+    else if (!result)
         stop_ = stop_ == StopReason::StoreFailed ? StopReason::StoreFailed : StopReason::SearchFailed;
     else if (!stopped)
         stop_ = StopReason::Done;

@@ -48,12 +48,6 @@ QString SaveWorkFile(SaveWork work);
 // (SaveDeletion.h), takes the journal of its smallest step.
 DiskWork SaveWorkSpace(SaveWork work, int32_t number);
 
-// What follows a save's, recall's or deletion's failure message when the disk had no room: what it
-// has free and what the work needs there (or keeps free, when it ran short), then the disk's folder.
-QString NoRoomLine(const DiskRoom& room);
-// A failure message, with its cause (NoRoomLine's text, or what failed) below it when there is one.
-QString FailureMessage(const QString& message, const QString& why);
-
 // Runs the steps in order in one transaction through gDaoSave: committed when every step
 // succeeds, rolled back at the first that fails (the later ones do not run). A step that
 // throws is logged under module and its procedure (LoggedCall.h) and fails, and so is one that

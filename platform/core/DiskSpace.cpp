@@ -59,8 +59,7 @@ bool DiskKeepsFree(const QString& path, int64_t keepFree, QString* why)
     if (free < 0 || free >= keepFree)
         return true;
     if (why)
-        *why = QStringLiteral("Not enough free disk space in '%1': %2 free, %3 to be kept free.")
-                   .arg(folderOf(path), megabytes(free), megabytes(keepFree));
+        *why = NoRoomText({folderOf(path), free, keepFree, keepFree, true});
     return false;
 }
 
@@ -83,8 +82,31 @@ DiskRoom RoomForWork(const QString& file, const DiskWork& work)
 
 QString NoRoomText(const DiskRoom& room)
 {
+    if (room.ranShort)
+        return QStringLiteral("Not enough free disk space in '%1': %2 free, %3 to be kept free.")
+            .arg(room.folder, megabytes(room.free), megabytes(room.keepFree));
     return QStringLiteral("Not enough free disk space in '%1': %2 free, about %3 needed (%4 of it to be kept free).")
         .arg(room.folder, megabytes(room.free), megabytes(room.needed), megabytes(room.keepFree));
+}
+
+QString NoRoomLine(const DiskRoom& room)
+{
+    // A number and its unit stay on one line of the box.
+    const auto megabytes = [](int64_t bytes) {
+        return QString::number(double(bytes) / (1 << 20), 'f', 1) + QStringLiteral("\u00A0MB");
+    };
+    const QString free = megabytes(std::max<int64_t>(room.free, 0));
+    const QString cause =
+        room.ranShort
+            ? QStringLiteral("ディスクの空き容量が足りなくなりました（空き %1、空けておく容量 %2）。")
+                  .arg(free, megabytes(room.keepFree))
+            : QStringLiteral("ディスクの空き容量が足りません（空き %1、必要 %2）。").arg(free, megabytes(room.needed));
+    return cause + QStringLiteral("\r\n") + room.folder;
+}
+
+QString FailureMessage(const QString& message, const QString& why)
+{
+    return why.isEmpty() ? message : message + QStringLiteral("\r\n") + why;
 }
 
 bool RanShortOfRoom(DiskRoom& room, const WhileStatementsRun::DiskFull& watched)
@@ -109,9 +131,11 @@ int64_t usedBytes(const DatabaseFileSpace& s) { return (s.pages - s.freePages) *
 
 DiskGrowth::DiskGrowth(const QString& path, const DatabaseFileSpace& space, double laterShare,
                        std::chrono::milliseconds every)
-    : path_(path), startBytes_(usedBytes(space)), laterShare_(laterShare), started_(true), every_(every),
-      nextLook_(std::chrono::steady_clock::now())
-{}
+    : path_(path), startBytes_(usedBytes(space)), startPages_(space.pages), laterShare_(laterShare), started_(true),
+      every_(every), nextLook_(std::chrono::steady_clock::now()), room_(RoomForWork(path, {}))
+{
+    floor_ = room_.keepFree;
+}
 
 void DiskGrowth::check(const std::function<DatabaseFileSpace()>& space, double done)
 {
@@ -129,6 +153,27 @@ void DiskGrowth::check(const std::function<DatabaseFileSpace()>& space, double d
     const bool rateKnown = share > 0 && grown >= kPagesForARate * double(s.pageSize);
     const double toCome = rateKnown ? grown * (1.0 / share - 1.0) : 0.0;
     const double later = (grown + toCome) * laterShare_;
-    const double inFile = double(s.freePages * s.pageSize);
-    RequireDiskRoom(path_, int64_t(std::min(toCome + later - inFile, 9.0e18)));
+    const double growth = toCome + later - double(s.freePages * s.pageSize);
+    room_.free = FreeDiskBytes(path_);
+    if (growth > 0 || s.pages > startPages_) {
+        room_.needed = int64_t(std::min(std::max(growth, 0.0), 9.0e18)) + DiskReserveBytes();
+        room_.keepFree = DiskReserveBytes();
+        if (room_.fits())
+            return;
+    } else {
+        room_.needed = 0;
+        room_.keepFree = floor_;
+        if (room_.free < 0 || room_.free >= floor_)
+            return;
+        room_.ranShort = true;
+    }
+    throw DbError(kErrDiskFull, NoRoomText(room_));
+}
+
+void DiskGrowth::ranShort()
+{
+    if (!started_)
+        return;
+    room_.free = FreeDiskBytes(path_);
+    room_.ranShort = true;
 }

@@ -12,6 +12,7 @@
 //   DiskRoom room = RoomForWork(file, work);  // before a work that may delete as much as it writes
 //   DiskGrowth growth(file, db.fileSpace());   // a database file that grows with a long work ...
 //   growth.check([&] { return db.fileSpace(); }, done);   // ... refuses once the rest would not fit
+//   MsgBox(FailureMessage(text, room.lacked() ? NoRoomLine(room) : QString()), ...);   // a work's failure
 #include "platform/core/Database.h"
 
 #include <QString>
@@ -58,10 +59,17 @@ struct DiskRoom {
     int64_t keepFree = 0;    // what the work leaves free while it runs (the disk watch's floor)
     bool ranShort = false;   // the work ran short of room while it ran; free: what was free then
     bool fits() const { return free < 0 || free >= needed; }
+    // The work was refused for room or ran short of it: its failure message says so (NoRoomLine).
+    bool lacked() const { return ranShort || !fits(); }
 };
 DiskRoom RoomForWork(const QString& file, const DiskWork& work);
-// The refusal's text for the error log.
+// The refusal's text for the error log (after the work ran short: what was free, what it kept free).
 QString NoRoomText(const DiskRoom& room);
+// What follows a work's failure message when the disk had no room: what it has free and what the
+// work needs there (or keeps free, when it ran short), then the disk's folder.
+QString NoRoomLine(const DiskRoom& room);
+// A failure message, with its cause (NoRoomLine's text, or what failed) below it when there is one.
+QString FailureMessage(const QString& message, const QString& why);
 // After a work on the disk failed: whether it ran short of room, by what the disk watch saw when it
 // interrupted a statement, else by what the disk has free now, less than the work was to keep
 // (within a megabyte: a write that failed on a full disk leaves less than a page). Then sets
@@ -74,21 +82,36 @@ bool RanShortOfRoom(DiskRoom& room, const WhileStatementsRun::DiskFull& watched 
 // them (an index built after the last row: its size over theirs). It looks at most once per
 // `every`, so a caller may ask after every step of its work, and what the work writes between two
 // looks stays small against the reserve.
+//
+// While the file is no larger than at the start and what is still to come fits in its free pages,
+// the work grows no file: as a save that grows none (RoomForWork), it may run where less than the
+// reserve is free, keeping the lesser of the reserve and half of what was free at its start (its
+// journals take the rest while they last). Once the file grows, or would, the reserve stays free
+// beyond what is still to come.
 class DiskGrowth {
 public:
     DiskGrowth() = default;
     DiskGrowth(const QString& path, const DatabaseFileSpace& space, double laterShare = 0,
                std::chrono::milliseconds every = std::chrono::milliseconds(50));
     // Reads the file's pages when a look is due and throws the refusal when what is still to come
-    // (at the rate so far, to done = 1) and what must be built at the end do not fit with the
-    // reserve left. A default DiskGrowth checks nothing.
+    // (at the rate so far, to done = 1) and what must be built at the end do not fit as above,
+    // or when the disk has less free than the work keeps. A default DiskGrowth checks nothing.
     void check(const std::function<DatabaseFileSpace()>& space, double done);
+    // A statement of the work failed for a full disk: the work ran short of room, with what is free
+    // now (before a rollback gives back what it took).
+    void ranShort();
+    // The room of the work as its last look found it: refused or run short (DiskRoom::lacked) once
+    // the work stopped for room.
+    const DiskRoom& room() const { return room_; }
 
 private:
     QString path_;
     int64_t startBytes_ = 0;
+    int64_t startPages_ = 0;
     double laterShare_ = 0;
     bool started_ = false;
     std::chrono::milliseconds every_{0};
     std::chrono::steady_clock::time_point nextLook_;
+    int64_t floor_ = 0;   // what the work keeps free while it grows no file
+    DiskRoom room_;
 };

@@ -1,12 +1,14 @@
 // The compute road from the main window: input typed into the grids and the kerf panel, the
 // progress window over the gated window, the patterns stored and listed; the stop question;
-// the input check's messages with their grid focused.
+// the input check's messages with their grid focused; a list the disk has no room for.
 #include "app/PatternList.h"
 #include "engine/Engine.h"
 #include "platform/gui/ImNumber.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/FillDisk.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedMsgBox.h"
+#include "tests/support/SmallFileSystem.h"
 #include "ui/frmProgress.h"
 
 #include <QScrollBar>
@@ -110,6 +112,61 @@ TEST_F(FiveKindsTest, TheListOnScreenReadsNothingWhileAComputationRewritesItsTab
     EXPECT_EQ(0, readDuring);
     Render(w);
     EXPECT_GT(thumbnails.patternReads(), reads);   // the new list reads its rows
+}
+
+// The working file lies on a disk with 2 MB free, behind a link, with free pages for the job's
+// rows; the disk fills up (another program) as the list's first row goes in.
+class ListOnAFullDiskTest : public MainWindowTest {
+protected:
+    void prepare() override
+    {
+        if (!disk_.mounted())
+            return;
+        sql(QStringLiteral("INSERT INTO 母材 (母材番号,幅,長さ,数,色値) VALUES (1,900,1800,0,8421504);"
+                           "INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES (1,300,450,3,255,0),"
+                           "(2,200,600,2,65280,0);"
+                           "CREATE TRIGGER filled BEFORE INSERT ON パターンリスト BEGIN SELECT fill_disk(); END;"));
+        const QString moved = disk_.path() + QStringLiteral("/Panelo2.mdb");
+        ASSERT_TRUE(QFile::rename(fx_.workingPath(), moved));
+        ASSERT_TRUE(QFile::link(moved, fx_.workingPath()));
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        ResetDatabaseEngine();   // the file closed: its disk can be unmounted
+    }
+    SmallFileSystem disk_{16};
+};
+
+// The list that cannot be built for a disk filled meanwhile says so below its failure message:
+// what the disk has free, what the computation kept free there, and the disk's folder.
+TEST_F(ListOnAFullDiskTest, AListThatRanShortOfRoomSaysSoBelowItsMessage)
+{
+    if (!disk_.mounted())
+        return;   // run where it may mount, or skipped (SmallFileSystem.h)
+    // Free pages made after the start, which would have compacted them away.
+    gDao().CurrentDB()->execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+        "INSERT INTO パターン部材 (パターン番号,連番,部材番号,開始横) SELECT 100000 + i, 1, i % 12, i FROM n"));
+    gDao().CurrentDB()->execute(QStringLiteral("DELETE FROM パターン部材"));
+    FillDisk(disk_.path(), 2 << 20);
+    const auto fill = [](sqlite3_context* context, int, sqlite3_value**) {
+        FillDisk(*static_cast<const QString*>(sqlite3_user_data(context)), 0);
+        sqlite3_result_null(context);
+    };
+    const QString folder = disk_.path();
+    ASSERT_EQ(SQLITE_OK, sqlite3_create_function(SharedConnection(), "fill_disk", 0, SQLITE_UTF8,
+                                                 const_cast<QString*>(&folder), fill, nullptr, nullptr));
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("処理失敗"), vbOK,
+                 QStringLiteral("計算処理に失敗しました。\r\nディスクの空き容量が足りなくなりました（空き 0.0\u00A0MB、"
+                                "空けておく容量 1.0\u00A0MB）。\r\n") +
+                     folder);
+    click(tavo().lbutCompute);
+    EXPECT_EQ(StopReason::Done, gEngine().stopReason());
+    EXPECT_GT(count(QStringLiteral("パターン")), 0);
+    EXPECT_EQ(0, count(QStringLiteral("パターンリスト")));
+    EXPECT_FALSE(tavo().lbutSave->isEnabled());
 }
 
 class StopQuestionTest : public FiveKindsTest, public ::testing::WithParamInterface<int> {

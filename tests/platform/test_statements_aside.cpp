@@ -4,7 +4,9 @@
 #include "platform/core/Database.h"
 #include "platform/core/DiskSpace.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/FillDisk.h"
 #include "tests/support/ScopedDiskReserve.h"
+#include "tests/support/SmallFileSystem.h"
 
 #include <atomic>
 #include <chrono>
@@ -277,6 +279,79 @@ TEST(DiskGrowthTest, TheRestAtTheRateSoFarMustFitWithTheReserve)
     DiskGrowth paced(fx.workingPath(), {int(mib), 0, 0}, 0, std::chrono::hours(1));
     EXPECT_THROW(paced.check(terabyte, 0.001), DbError);
     EXPECT_NO_THROW(paced.check(terabyte, 0.001));   // the next look is not due yet
+}
+
+// A file with free pages on a disk with less free than the reserve: rows that go into those pages
+// grow no file and go on; once the file grows, or what is still to come would grow it, the reserve
+// must stay free beyond it. Pages of 1 MiB; the file held 400 of them, 300 free, at the start.
+TEST(DiskGrowthTest, AWorkThatGrowsNoFileMayGoBelowTheReserve)
+{
+    DbFixture fx(false);
+    const int64_t mib = int64_t(1) << 20;
+    const ScopedDiskReserve full(ScopedDiskReserve::beyondFree(fx.dir()));
+    struct Case {
+        const char* what;
+        int64_t pages, freePages;   // the file now
+        double done;
+        bool fits;
+    } const cases[] = {
+        {"nothing stored yet", 400, 300, 0, true},
+        {"half the work took 120 pages: as many again fit in the 180 left", 400, 180, 0.5, true},
+        {"a quarter of it took 120: 360 to come do not", 400, 180, 0.25, false},
+        {"the free pages used up, the file grown", 401, 0, 0.99, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiskGrowth growth(fx.workingPath(), {int(mib), 400, 300}, 0, 0ms);
+        const auto now = [&] { return DatabaseFileSpace{int(mib), c.pages, c.freePages}; };
+        if (c.fits) {
+            EXPECT_NO_THROW(growth.check(now, c.done));
+            EXPECT_FALSE(growth.room().lacked());
+            EXPECT_EQ(FreeDiskBytes(fx.dir()) / 2, growth.room().keepFree);   // the lesser of the reserve and half
+            continue;
+        }
+        EXPECT_THROW(growth.check(now, c.done), DbError);
+        EXPECT_FALSE(growth.room().fits());
+        EXPECT_FALSE(growth.room().ranShort);
+        EXPECT_GE(growth.room().needed, DiskReserveBytes());
+        EXPECT_TRUE(NoRoomLine(growth.room()).startsWith(QStringLiteral("ディスクの空き容量が足りません（空き ")));
+    }
+}
+
+// On a real disk with 2 MB free, a work that grows no file keeps 1 MB free: once its journals
+// leave less, it has run short; so has a work whose statement failed for a full disk.
+TEST(DiskGrowthTest, AWorkThatGrowsNoFileKeepsHalfOfWhatWasFree)
+{
+    SmallFileSystem disk(8);
+    if (!disk.mounted())
+        return;   // run where it may mount, or skipped (SmallFileSystem.h)
+    const QString file = disk.path() + QStringLiteral("/file");
+    FillDisk(disk.path(), 2 << 20);
+    const auto space = [] { return DatabaseFileSpace{32768, 100, 60}; };
+    DiskGrowth growth(file, space(), 0, 0ms);
+    EXPECT_NO_THROW(growth.check(space, 0.5));
+    {
+        QFile journal(disk.path() + QStringLiteral("/journal"));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        ASSERT_EQ(qint64(1200 << 10), journal.write(QByteArray(1200 << 10, '\0')));
+    }
+    EXPECT_THROW(growth.check(space, 0.6), DbError);
+    EXPECT_TRUE(growth.room().ranShort);
+    EXPECT_NEAR(double(1 << 20), double(growth.room().keepFree), double(64 << 10));
+    const QString line = NoRoomLine(growth.room());
+    EXPECT_TRUE(line.startsWith(QStringLiteral("ディスクの空き容量が足りなくなりました（空き 0.")))
+        << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral("\u00A0MB、空けておく容量 1.0\u00A0MB）。\r\n") + disk.path()))
+        << line.toStdString();
+
+    DiskGrowth failed(file, space(), 0, 0ms);
+    EXPECT_FALSE(failed.room().lacked());
+    failed.ranShort();
+    EXPECT_TRUE(failed.room().lacked());
+    EXPECT_EQ(FreeDiskBytes(file), failed.room().free);
+    DiskGrowth none;   // not started: nothing to tell
+    none.ranShort();
+    EXPECT_FALSE(none.room().lacked());
 }
 
 }   // namespace

@@ -5,6 +5,7 @@
 #include "engine/headless/Scenario.h"
 #include "tests/results/test_save_fixture.h"
 #include "tests/support/DamagedFile.h"
+#include "tests/support/FillDisk.h"
 #include "tests/support/ScopedDiskReserve.h"
 #include "tests/support/SmallFileSystem.h"
 
@@ -19,20 +20,6 @@ void MoveBehindLink(const QString& path, const QString& folder)
     ASSERT_TRUE(QFile::copy(path, moved));
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::link(moved, path));
-}
-
-// Fills the disk of `folder` with a file until about `leave` bytes are free.
-void FillDisk(const QString& folder, int64_t leave)
-{
-    QFile filler(folder + QStringLiteral("/filler"));
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    const QByteArray block(1 << 16, '\0');
-    for (int64_t rest = FreeDiskBytes(folder) - leave; rest > 0; rest -= block.size()) {
-        const qint64 length = std::min<qint64>(rest, block.size());
-        ASSERT_EQ(length, filler.write(block.constData(), length));
-    }
-    filler.close();
-    ASSERT_LT(FreeDiskBytes(folder), leave + (1 << 16));
 }
 
 void ConnectThrough(const QString& working, const QString& save)
@@ -55,7 +42,8 @@ using SaveRoomTest = SaveRecallTest;
 
 // A nearly full disk holds the program folder (both files linked to a roomy disk), the save file or
 // the working file: what writes a file on the roomy disk works, what writes one on the full disk is
-// refused before it writes, the disk named below its message and in the error log.
+// refused before it writes, the disk named below its message and in the error log. A computation
+// whose rows go into the pages its clearing freed grows no file, and computes on the full disk too.
 TEST_F(SaveRoomTest, EachWorkCountsTheRoomWhereItsFileLies)
 {
     const QString job = QStringLiteral(PANELO2_SOURCE_DIR "/tests/cases/kerf_pieces_left_over/scenario.json");
@@ -65,12 +53,12 @@ TEST_F(SaveRoomTest, EachWorkCountsTheRoomWhereItsFileLies)
     struct Case {
         const char* what;
         Full full;
-        bool saves, recalls, deletes, computes;
+        bool saves, recalls, deletes;
     };
     const Case cases[] = {
-        {"the program folder", ProgramFolder, true, true, true, true},
-        {"the save file", SaveFile, false, true, false, true},
-        {"the working file", WorkingFile, true, false, true, false},
+        {"the program folder", ProgramFolder, true, true, true},
+        {"the save file", SaveFile, false, true, false},
+        {"the working file", WorkingFile, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,9 +105,7 @@ TEST_F(SaveRoomTest, EachWorkCountsTheRoomWhereItsFileLies)
             withLoad([&](frmLoad& f) { click(f.lbutDel); });
             EXPECT_EQ(c.deletes, count(QStringLiteral("保存"), QStringLiteral("保存名='案A'")) == 0);
         });
-        if (!c.computes)
-            boxes_.expect(QStringLiteral("処理失敗"), vbOK, QStringLiteral("計算処理に失敗しました。"));
-        EXPECT_EQ(c.computes, RunScenario(scenario, nullptr).reason == StopReason::Done);
+        EXPECT_EQ(StopReason::Done, RunScenario(scenario, nullptr).reason);
         EXPECT_EQ(0, dbtrans::depth());
     }
 }
