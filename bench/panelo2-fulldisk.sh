@@ -13,7 +13,8 @@
 #      filled to 2 MB free: 削　除 of the later save and 保　存 of B1 again into the pages it freed
 #      (no box expected), 削　除 of the earlier save and 保　存 again (whose rows, numbered after
 #      the later save's, take a few MB more than the earlier one freed: the box expected names the
-#      full disk); 終　了.
+#      full disk); then 計　算 of B1 again, whose rows go into the pages of those it clears (no box
+#      expected); 終　了.
 #
 # After each step: the boxes seen, free space, the file sizes and the pattern indexes present;
 # screenshots and ErrLog.txt go to OUT_DIR. Needs root (mount), sqlite3, xdotool, xwd, convert.
@@ -21,7 +22,7 @@
 #   bench/panelo2-fulldisk.sh BUILD_DIR SCENARIO.json SIZE_MB OUT_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-[ $# -eq 4 ] || { sed -n '14p' "$0" | sed 's/^# *//' >&2; exit 1; }
+[ $# -eq 4 ] || { grep -m1 '^#   bench/panelo2-fulldisk.sh ' "$0" | sed 's/^# *//' >&2; exit 1; }
 build=$(cd "$1" && pwd) scenario=$2 size=$3 out=$4
 : "${DISPLAY:?a display with a window manager}"
 mkdir -p "$out"
@@ -163,7 +164,12 @@ deleteRow() {
         2>/dev/null)\" = 1 ] || xdotool search --onlyvisible --name '^削除失敗\$' >/dev/null 2>&1; do sleep 0.2; done" || true
     echo "  deleting row $1 took about $((SECONDS - started)) s"
     boxes 3 first
-    click "$(window '^計算結果呼出' 5)" 390 291   # 閉じる
+    # 閉じる, again while the dialog stays: it takes no click until the deletion's last step ends.
+    local end=$((SECONDS + 20))
+    while dialog=$(window '^計算結果呼出' 1) && [ -n "$dialog" ] && [ $SECONDS -lt $end ]; do
+        click "$dialog" 390 291
+        sleep 0.5
+    done
 }
 
 input "$scenario"
@@ -248,6 +254,9 @@ facts
 deleteRow 1
 facts
 saveAs d
+facts
+computeAndWait
+boxes 2
 facts
 shot "after-$step"
 quit
