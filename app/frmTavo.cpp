@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/PatternIndexes.h"
 #include "foundation/ErrLog.h"
+#include "foundation/FailureMessage.h"
 #include "foundation/Globals.h"
 #include "foundation/cApl.h"
 #include "foundation/cBase.h"

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/VbMath.h"
 #include "foundation/ErrLog.h"
+#include "foundation/FailureMessage.h"
 #include "platform/core/MsgBox.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "results/SaveDeletion.h"
 
+#include "foundation/FailureMessage.h"
 #include "foundation/Globals.h"
 #include "foundation/LoggedCall.h"
 #include "foundation/cBase.h"

@@ -1,6 +1,7 @@
 #include "results/SaveTables.h"
 
 #include "foundation/ErrLog.h"
+#include "foundation/FailureMessage.h"
 #include "foundation/Globals.h"
 #include "foundation/LoggedCall.h"
 #include "foundation/cBase.h"

@@ -1,6 +1,7 @@
 #include "results/frmLoad.h"
 
 #include "foundation/ErrLog.h"
+#include "foundation/FailureMessage.h"
 #include "foundation/Globals.h"
 #include "foundation/cApl.h"
 #include "foundation/cBase.h"

@@ -12,7 +12,6 @@
 //   DiskRoom room = RoomForWork(file, work);  // before a work that may delete as much as it writes
 //   DiskGrowth growth(file, db.fileSpace());   // a database file that grows with a long work ...
 //   growth.check([&] { return db.fileSpace(); }, done);   // ... refuses once the rest would not fit
-//   MsgBox(FailureMessage(text, room.lacked() ? NoRoomLine(room) : QString()), ...);   // a work's failure
 #include "platform/core/Database.h"
 
 #include <QString>
@@ -59,17 +58,13 @@ struct DiskRoom {
     int64_t keepFree = 0;    // what the work leaves free while it runs (the disk watch's floor)
     bool ranShort = false;   // the work ran short of room while it ran; free: what was free then
     bool fits() const { return free < 0 || free >= needed; }
-    // The work was refused for room or ran short of it: its failure message says so (NoRoomLine).
+    // The work was refused for room or ran short of it: its failure message says so
+    // (foundation/FailureMessage.h).
     bool lacked() const { return ranShort || !fits(); }
 };
 DiskRoom RoomForWork(const QString& file, const DiskWork& work);
 // The refusal's text for the error log (after the work ran short: what was free, what it kept free).
 QString NoRoomText(const DiskRoom& room);
-// What follows a work's failure message when the disk had no room: what it has free and what the
-// work needs there (or keeps free, when it ran short), then the disk's folder.
-QString NoRoomLine(const DiskRoom& room);
-// A failure message, with its cause (NoRoomLine's text, or what failed) below it when there is one.
-QString FailureMessage(const QString& message, const QString& why);
 // After a work on the disk failed: whether it ran short of room, by what the disk watch saw when it
 // interrupted a statement, else by what the disk has free now, less than the work was to keep
 // (within a megabyte: a write that failed on a full disk leaves less than a page). Then sets

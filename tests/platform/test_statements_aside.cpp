@@ -314,7 +314,7 @@ TEST(DiskGrowthTest, AWorkThatGrowsNoFileMayGoBelowTheReserve)
         EXPECT_FALSE(growth.room().fits());
         EXPECT_FALSE(growth.room().ranShort);
         EXPECT_GE(growth.room().needed, DiskReserveBytes());
-        EXPECT_TRUE(NoRoomLine(growth.room()).startsWith(QStringLiteral("ディスクの空き容量が足りません（空き ")));
+        EXPECT_TRUE(growth.room().lacked());   // its failure says so (FailureMessage.h)
     }
 }
 
@@ -338,11 +338,8 @@ TEST(DiskGrowthTest, AWorkThatGrowsNoFileKeepsHalfOfWhatWasFree)
     EXPECT_THROW(growth.check(space, 0.6), DbError);
     EXPECT_TRUE(growth.room().ranShort);
     EXPECT_NEAR(double(1 << 20), double(growth.room().keepFree), double(64 << 10));
-    const QString line = NoRoomLine(growth.room());
-    EXPECT_TRUE(line.startsWith(QStringLiteral("ディスクの空き容量が足りなくなりました（空き 0.")))
-        << line.toStdString();
-    EXPECT_TRUE(line.endsWith(QStringLiteral("\u00A0MB、空けておく容量 1.0\u00A0MB）。\r\n") + disk.path()))
-        << line.toStdString();
+    EXPECT_LT(growth.room().free, int64_t(1) << 20);
+    EXPECT_EQ(disk.path(), growth.room().folder);
 
     DiskGrowth failed(file, space(), 0, 0ms);
     EXPECT_FALSE(failed.room().lacked());
