@@ -339,16 +339,8 @@ void frmTavo::WriteSetting()
     gDao().Execute(sql, dbFailOnError);
 }
 
-// A typed width outside 0..9999 is answered as the forms with a controller answer it: the
-// range message, then the value brought into the range (99999 gives 9999, -7 gives 7), which
-// the box shows selected before it can be left.
-void frmTavo::numKirisiroWidth_InvalidRange(bool& retry)
-{
-    ShowRangeMessage(*numKirisiroWidth);
-    numKirisiroWidth->setValue(
-        NumberInRange(numKirisiroWidth->value(), numKirisiroWidth->minValue(), numKirisiroWidth->maxValue()));
-    retry = true;
-}
+// A typed width outside 0..9999 is answered as the forms with a controller answer it.
+void frmTavo::numKirisiroWidth_InvalidRange(bool& retry) { AnswerOutOfRange(*numKirisiroWidth, retry); }
 
 int32_t frmTavo::kerfColor() const { return int32_t(BackColor(txtKirisiroColor)); }
 Variant frmTavo::kerfWidth() const { return Variant(numKirisiroWidth->value()); }
