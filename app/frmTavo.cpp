@@ -271,11 +271,15 @@ void frmTavo::Form_QueryUnload(int& cancel, int)
         cancel = 1;
 }
 
-// 設定 is written first; the engine's tables and the recordsets go only once every other window
-// has closed, so a refused close leaves this window whole.
+// What is being typed goes in first, as a click elsewhere puts it in (a cell's edit into its
+// row, the kerf width into 設定), also when the window system closes the window; then 設定 is
+// written. The engine's tables and the recordsets go only once every other window has closed,
+// so a refused close leaves this window whole.
 void frmTavo::Form_Unload(int& cancel)
 {
     handle("Form_Unload", [&] {
+        if (QWidget* typing = loadedWindow()->focusWidget())
+            typing->clearFocus();
         WriteSetting();
         for (const QPointer<QWidget>& f : otherForms(loadedWindow()))
             if (f)

@@ -2,6 +2,7 @@
 
 #include "platform/gui/BlockedKeys.h"
 #include "platform/gui/Colors.h"
+#include "platform/gui/Composition.h"
 #include "platform/gui/KeyboardRest.h"
 #include "platform/gui/ScreenColormap.h"
 
@@ -49,6 +50,7 @@ void SetupGuiPlatform()
 {
     UseScreenColormap();
     WatchKeyboard();
+    WatchCompositions();
     BeepAtBlockedKeys();
     const QStringList fallback = {QStringLiteral("Noto Sans CJK JP")};
     QFont::insertSubstitutions(QString::fromUtf16(kFontPGothic), QStringList{QStringLiteral("IPAPGothic")} + fallback);
