@@ -1,5 +1,7 @@
 #include "platform/gui/Composition.h"
 
+#include "platform/gui/ApplicationFilter.h"
+
 #include <QApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -28,23 +30,13 @@ protected:
     }
 };
 
-CompositionWatch* compositionWatch()
-{
-    static CompositionWatch* watch = nullptr;
-    if (!watch && qApp) {
-        watch = new CompositionWatch(qApp);
-        qApp->installEventFilter(watch);
-    }
-    return watch;
-}
-
 }   // namespace
 
-void WatchCompositions() { compositionWatch(); }
+void WatchCompositions() { ApplicationFilter<CompositionWatch>(); }
 
 void CommitComposition(QWidget* window)
 {
-    CompositionWatch* watch = compositionWatch();
+    CompositionWatch* watch = ApplicationFilter<CompositionWatch>();
     if (!watch || !window || watch->window != window || !window->focusWidget())
         return;
     QGuiApplication::inputMethod()->commit();
