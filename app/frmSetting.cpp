@@ -263,10 +263,10 @@ void frmSetting::createControls(FormWindow* w)
                 handle("optBuzaiOrder_Click", [this, i] { optBuzaiOrder_Click(i); });
         });
     // A typed number outside a box's range gets the range message and the nearest value in it.
-    for (auto [box, procedure] :
+    for (const auto& range :
          {std::pair{numBozmax.data(), "numBozmax_InvalidRange"}, std::pair{numList.data(), "numList_InvalidRange"}})
-        QObject::connect(box, &ImNumber::InvalidRange, w, [this, box, procedure](bool& retry) {
-            handle(procedure, [&] { AnswerOutOfRange(*box, retry); });
+        QObject::connect(range.first, &ImNumber::InvalidRange, w, [this, range](bool& retry) {
+            handle(range.second, [&] { AnswerOutOfRange(*range.first, retry); });
         });
 
     // Enter (Shift+Enter) moves between the option groups.
