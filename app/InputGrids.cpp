@@ -332,7 +332,8 @@ void frmTavo::connectGrid(const InputGrid& g)
                     cancel = 1;   // only whole numbers are sizes and counts
                     return;
                 }
-                column.setValue(Variant(int32_t(std::min(*n, kMaxSize))));   // the editor keeps within it
+                // Past the range only from code: the cell editor keeps what is typed within it.
+                column.setValue(Variant(int32_t(std::min(*n, kMaxSize))));
             } else if (text.isEmpty()) {
                 column.setValue(Variant(int32_t(0)));
             }
