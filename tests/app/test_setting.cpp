@@ -366,6 +366,27 @@ TEST_F(SettingDialogTest, ANumberPastABoxsRangeGetsTheMessageAndTheNearestValue)
         click(d.lbutAdd);
         EXPECT_EQ(c.value, c.list ? row().rows : row().sheets);
     }
+    // Left with Esc or the close box while a number past the range is typed: no message, also
+    // when the window system takes the focus from the closed window afterwards, and nothing
+    // written.
+    writeRow(kB);
+    for (bool closeBox : {false, true}) {
+        frmSetting& d = open();
+        QPointer<ImNumber> box = d.numList;
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("1500"));
+        if (closeBox)
+            d.loadedWindow()->close();
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_FALSE(d.isLoaded());
+        ASSERT_TRUE(box);   // deleted once the event loop runs
+        QFocusEvent focusGone(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(box, &focusGone);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(row(), kB);
+    }
 }
 
 TEST_F(SettingDialogTest, EnterMovesBetweenTheGroupsAndShiftEnterBack)
