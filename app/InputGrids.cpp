@@ -3,6 +3,7 @@
 // the rows as the engine reads them.
 #include "app/frmTavo.h"
 
+#include "app/SizeCellEditor.h"
 #include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
@@ -12,14 +13,10 @@
 #include "platform/gui/Keys.h"
 #include "platform/gui/TDBGrid.h"
 #include "ui/LineButton.h"
-#include "ui/NumberRange.h"
 #include "ui/frmPallete.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTimer>
-#include <QValidator>
 #include <algorithm>
 #include <optional>
 
@@ -60,83 +57,6 @@ uint32_t defaultColor(bool parts, int n)
     k = ((k % 24) + 24) % 24;
     return frmPallete::kSwatchColors[size_t(k)];
 }
-
-// The largest size or count a cell takes (the format "####" shows four digits).
-constexpr int kMaxSize = 9999;
-
-// A typed size or count as a number: full-width digits read as digits, blanks and line ends
-// around it dropped, leading zeros no digits, empty 0; above kMaxSize, however long, it is
-// kMaxSize + 1. None for any other text.
-std::optional<int> wholeNumber(const QString& typed)
-{
-    QString digits = HalfWidthNumberText(typed).trimmed();
-    for (QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    while (digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    return digits.size() > 4 ? kMaxSize + 1 : digits.toInt();
-}
-
-// What the cell editor of a size or count takes as it is typed or pasted: digits, full-width
-// ones (an input method commits them so) turned half-width at once, and the blanks and line
-// end around a pasted value (a spreadsheet cell's copy) dropped. Any other character is refused
-// with a beep, and leaves the text as it was.
-class DigitsValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& text, int& pos) const override
-    {
-        if (!wholeNumber(text) || (!text.isEmpty() && text.trimmed().isEmpty()))
-            return Invalid;   // blanks alone are no number either
-        const QString narrow = HalfWidthNumberText(text);
-        qsizetype lead = 0;
-        while (lead < narrow.size() && narrow[lead].isSpace())
-            ++lead;
-        text = narrow.trimmed();
-        pos = int(std::clamp<qsizetype>(pos - lead, 0, text.size()));
-        return Acceptable;
-    }
-};
-
-// The cell editor of the size and count columns takes whole numbers (DigitsValidator); it
-// paints and edits like the grid's own delegate otherwise. An editor emptied by a refused
-// input (an input method's commit of what no size is) writes nothing: the old value stays.
-class DigitsDelegate : public QStyledItemDelegate {
-public:
-    DigitsDelegate(QAbstractItemDelegate* base, QObject* parent) : QStyledItemDelegate(parent), base_(base) {}
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        base_->paint(p, option, index);
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* editor = base_->createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            line->setValidator(new DigitsValidator(line));
-            connect(line, &QLineEdit::inputRejected, line, [line] { line->setProperty(kRefused, true); });
-            connect(line, &QLineEdit::textEdited, line, [line] { line->setProperty(kRefused, false); });
-        }
-        return editor;
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        if (line && line->text().isEmpty() && line->property(kRefused).toBool())
-            return;
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override
-    {
-        base_->updateEditorGeometry(editor, option, index);
-    }
-
-private:
-    static constexpr const char* kRefused = "refusedLastInput";
-    QAbstractItemDelegate* base_;
-};
 
 bool isSizeColumn(int col) { return col == kColWidth || col == kColLength || col == kColCount; }
 
@@ -347,7 +267,7 @@ void frmTavo::pickRowColor(const InputGrid& g, bool fromButton, int colIndex)
 void frmTavo::connectGrid(const InputGrid& g)
 {
     TDBGrid* grid = this->*g.grid;
-    auto* digits = new DigitsDelegate(grid->itemDelegate(), grid);
+    QStyledItemDelegate* digits = NewSizeCellDelegate(grid->itemDelegate(), grid);
     for (int c : {kColWidth, kColLength, kColCount})
         grid->setItemDelegateForColumn(c, digits);
 
@@ -407,38 +327,17 @@ void frmTavo::connectGrid(const InputGrid& g)
             TDBColumn& column = grid.column(colIndex);
             const QString text = gBase().CvtStr(column.value());
             if (isSizeColumn(colIndex)) {
-                const std::optional<int> n = wholeNumber(text);
+                const std::optional<int> n = WholeNumber(text);
                 if (!n) {
                     cancel = 1;   // only whole numbers are sizes and counts
                     return;
                 }
+                // Past the range only from code: the cell editor keeps what is typed within it.
                 column.setValue(Variant(int32_t(std::min(*n, kMaxSize))));
-                if (*n > kMaxSize)
-                    answerBeyondRange(g, grid.row(), colIndex);
             } else if (text.isEmpty()) {
                 column.setValue(Variant(int32_t(0)));
             }
             setRowNo(g, kNumberCurrentRow);
-        });
-    });
-}
-
-// A size typed beyond the range is stored as the largest; once the cell's edit has ended, the
-// range message says so and the cell's editor opens again on it, the value selected, as the
-// kerf box keeps its value for another look.
-void frmTavo::answerBeyondRange(const InputGrid& g, int row, int colIndex)
-{
-    TDBGrid* grid = this->*g.grid;
-    QTimer::singleShot(0, grid, [this, &g, row, colIndex] {
-        handle(g.proc.beforeColUpdate, [&] {
-            ShowRangeMessage(0, kMaxSize, QString());
-            TDBGrid& grid = *(this->*g.grid);
-            if (row < 0 || row >= grid.rowCount())
-                return;
-            grid.setBookmark(grid.rowBookmark(row));
-            grid.setCol(colIndex);
-            grid.setFocus();
-            grid.startEdit();
         });
     });
 }

@@ -16,6 +16,7 @@
 #include "platform/gui/Keys.h"
 #include "ui/ControlFactory.h"
 #include "ui/LineButton.h"
+#include "ui/NumberRange.h"
 #include "ui/mdlMain.h"
 
 #include <QCheckBox>
@@ -260,6 +261,12 @@ void frmSetting::createControls(FormWindow* w)
         QObject::connect(optBuzaiOrder[size_t(i)], &QRadioButton::toggled, w, [this, i](bool on) {
             if (on)
                 handle("optBuzaiOrder_Click", [this, i] { optBuzaiOrder_Click(i); });
+        });
+    // A typed number outside a box's range gets the range message and the nearest value in it.
+    for (const auto& range :
+         {std::pair{numBozmax.data(), "numBozmax_InvalidRange"}, std::pair{numList.data(), "numList_InvalidRange"}})
+        QObject::connect(range.first, &ImNumber::InvalidRange, w, [this, range](bool& retry) {
+            handle(range.second, [&] { AnswerOutOfRange(*range.first, retry); });
         });
 
     // Enter (Shift+Enter) moves between the option groups.

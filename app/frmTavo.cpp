@@ -283,11 +283,15 @@ void frmTavo::Form_QueryUnload(int& cancel, int)
         cancel = 1;
 }
 
-// 設定 is written first; the engine's tables and the recordsets go only once every other window
-// has closed, so a refused close leaves this window whole.
+// What is being typed goes in first, as a click elsewhere puts it in (a cell's edit into its
+// row, the kerf width into 設定), also when the window system closes the window; then 設定 is
+// written. The engine's tables and the recordsets go only once every other window has closed,
+// so a refused close leaves this window whole.
 void frmTavo::Form_Unload(int& cancel)
 {
     handle("Form_Unload", [&] {
+        if (QWidget* typing = loadedWindow()->focusWidget())
+            typing->clearFocus();
         WriteSetting();
         for (const QPointer<QWidget>& f : otherForms(loadedWindow()))
             if (f)
@@ -352,16 +356,8 @@ void frmTavo::WriteSetting()
     gDao().Execute(sql, dbFailOnError);
 }
 
-// A typed width outside 0..9999 is answered as the forms with a controller answer it: the
-// range message, then the value brought into the range (99999 gives 9999, -7 gives 7), which
-// the box shows selected before it can be left.
-void frmTavo::numKirisiroWidth_InvalidRange(bool& retry)
-{
-    ShowRangeMessage(*numKirisiroWidth);
-    numKirisiroWidth->setValue(
-        NumberInRange(numKirisiroWidth->value(), numKirisiroWidth->minValue(), numKirisiroWidth->maxValue()));
-    retry = true;
-}
+// A typed width outside 0..9999 is answered as the forms with a controller answer it.
+void frmTavo::numKirisiroWidth_InvalidRange(bool& retry) { AnswerOutOfRange(*numKirisiroWidth, retry); }
 
 int32_t frmTavo::kerfColor() const { return int32_t(BackColor(txtKirisiroColor)); }
 Variant frmTavo::kerfWidth() const { return Variant(numKirisiroWidth->value()); }

@@ -144,7 +144,6 @@ private:
     void checkCount(const InputGrid& g);
     void deleteRow(const InputGrid& g);
     void pickRowColor(const InputGrid& g, bool fromButton, int colIndex);
-    void answerBeyondRange(const InputGrid& g, int row, int colIndex);
     void connectGrid(const InputGrid& g);
     void txtKirisiroColor_KeyDown(int& keyCode, int& shift);
     void numKirisiroWidth_InvalidRange(bool& retry);

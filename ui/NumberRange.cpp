@@ -4,22 +4,22 @@
 #include "platform/gui/ImNumber.h"
 #include "platform/gui/NumberFormat.h"
 
-void ShowRangeMessage(const ImNumber& box)
-{
-    ShowRangeMessage(box.minValue(), box.maxValue(),
-                     !box.displayFormat().isEmpty() ? box.displayFormat() : box.format(), box.dataField());
-}
-
-void ShowRangeMessage(double minValue, double maxValue, const QString& format, const QString& dataField)
+QString RangeMessageText(double minValue, double maxValue, const QString& format, const QString& dataField)
 {
     const QString min = FormatNumberText(minValue, format);
     const QString max = FormatNumberText(maxValue, format);
     const QString field = dataField.trimmed();
-    const QString text = !field.isEmpty() ? field + QStringLiteral("は[") + min + QStringLiteral("]～[") + max +
-                                                QStringLiteral("]の範囲で入力して下さい。")
-                                          : QStringLiteral("[") + min + QStringLiteral("]～[") + max +
-                                                QStringLiteral("]の範囲で値を入力して下さい。");
-    MsgBox(text, vbExclamation | vbOKOnly, QStringLiteral("入力範囲エラー"));
+    return !field.isEmpty() ? field + QStringLiteral("は[") + min + QStringLiteral("]～[") + max +
+                                  QStringLiteral("]の範囲で入力して下さい。")
+                            : QStringLiteral("[") + min + QStringLiteral("]～[") + max +
+                                  QStringLiteral("]の範囲で値を入力して下さい。");
+}
+
+void ShowRangeMessage(const ImNumber& box)
+{
+    const QString format = !box.displayFormat().isEmpty() ? box.displayFormat() : box.format();
+    MsgBox(RangeMessageText(box.minValue(), box.maxValue(), format, box.dataField()), vbExclamation | vbOKOnly,
+           QStringLiteral("入力範囲エラー"));
 }
 
 // Worked out before it is set, so a box never holds an intermediate value; at most two sign
@@ -42,4 +42,11 @@ double NumberInRange(double v, double min, double max)
         }
     }
     return v;
+}
+
+void AnswerOutOfRange(ImNumber& box, bool& retry)
+{
+    ShowRangeMessage(box);
+    box.setValue(NumberInRange(box.value(), box.minValue(), box.maxValue()));
+    retry = true;
 }

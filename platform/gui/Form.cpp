@@ -1,5 +1,6 @@
 #include "platform/gui/Form.h"
 
+#include "platform/gui/Composition.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Events.h"
 #include "platform/gui/Handler.h"
@@ -130,8 +131,10 @@ FormWindow::FormWindow(Form* form) : QWidget(nullptr, Qt::Window), form_(form)
 void FormWindow::closeEvent(QCloseEvent* e)
 {
     e->ignore();   // the form decides; unloading hides and deletes the window
-    if (form_ && form_->isEnabled() && form_->window_ == this)
+    if (form_ && form_->isEnabled() && form_->window_ == this) {
+        CommitComposition(this);   // what is being composed is kept, as a click elsewhere keeps it
         form_->unload(vbFormControlMenu);
+    }
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* e)

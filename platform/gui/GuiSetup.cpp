@@ -1,6 +1,8 @@
 #include "platform/gui/GuiSetup.h"
 
+#include "platform/gui/BlockedKeys.h"
 #include "platform/gui/Colors.h"
+#include "platform/gui/Composition.h"
 #include "platform/gui/KeyboardRest.h"
 #include "platform/gui/ScreenColormap.h"
 
@@ -48,6 +50,8 @@ void SetupGuiPlatform()
 {
     UseScreenColormap();
     WatchKeyboard();
+    WatchCompositions();
+    BeepAtBlockedKeys();
     const QStringList fallback = {QStringLiteral("Noto Sans CJK JP")};
     QFont::insertSubstitutions(QString::fromUtf16(kFontPGothic), QStringList{QStringLiteral("IPAPGothic")} + fallback);
     QFont::insertSubstitutions(QString::fromUtf16(kFontGothic), QStringList{QStringLiteral("IPAGothic")} + fallback);

@@ -3,7 +3,9 @@
 // Fusion style with a fixed palette drawn from the system colour table, and the Japanese fonts.
 // The fonts the windows name ("ＭＳ Ｐゴシック", "ＭＳ ゴシック") resolve to IPA Gothic, with Noto
 // Sans CJK JP as the fallback. On X11 the windows take the screen's colormap (ScreenColormap.h).
-// The keyboard is watched from here on (KeyboardRest.h). Needs the application object.
+// The keyboard and input-method compositions are watched from here on (KeyboardRest.h,
+// Composition.h), and a key for a window a modal window blocks beeps (BlockedKeys.h). Needs the
+// application object.
 void SetupGuiPlatform();
 
 // The font families the windows name.

@@ -1,6 +1,7 @@
 #include "platform/gui/KeyboardRest.h"
 
-#include <QApplication>
+#include "platform/gui/ApplicationFilter.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 
@@ -30,22 +31,12 @@ protected:
     }
 };
 
-KeyWatch* keyWatch()
-{
-    static KeyWatch* watch = nullptr;
-    if (!watch && qApp) {
-        watch = new KeyWatch(qApp);
-        qApp->installEventFilter(watch);
-    }
-    return watch;
-}
-
 }   // namespace
 
-void WatchKeyboard() { keyWatch(); }
+void WatchKeyboard() { ApplicationFilter<KeyWatch>(); }
 
 bool KeyboardRestedFor(std::chrono::milliseconds rest)
 {
-    const KeyWatch* watch = keyWatch();
+    const KeyWatch* watch = ApplicationFilter<KeyWatch>();
     return !watch || !watch->used || watch->sinceLastKey.elapsed() >= rest.count();
 }

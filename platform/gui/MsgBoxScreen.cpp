@@ -3,11 +3,13 @@
 #include "platform/core/AppInfo.h"
 #include "platform/core/MsgBox.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Events.h"
 #include "platform/gui/TitleBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -78,13 +80,44 @@ void fitTitle(QMessageBox& box)
 // How long a box shown takes no answer: about the time a user needs to see that it came.
 constexpr std::chrono::milliseconds kAnswerDelay{500};
 
-// The box's buttons greyed until the delay has passed, then the default button focused.
+bool isModifierKey(int key) { return key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock; }
+
+// Until the box takes answers, a key typed at it and its close (its title bar's, Alt+F4) are
+// refused with a beep. A modifier key pressed alone (part of a key typed for the window below)
+// makes no sound. The box's own closing (done) is not refused: it eats its close event first.
+class BoxInputGuard : public QObject {
+public:
+    explicit BoxInputGuard(QMessageBox& box) : QObject(&box) { box.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            if (isModifierKey(static_cast<QKeyEvent*>(e)->key()))
+                return false;
+            Beep();
+            return true;
+        case QEvent::Close:
+            e->ignore();
+            Beep();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// The box's buttons greyed and its keys and close refused until the delay has passed, then the
+// default button focused.
 void takeAnswersAfterDelay(QMessageBox& box)
 {
+    auto* guard = new BoxInputGuard(box);
     const QList<QAbstractButton*> buttons = box.buttons();
     for (QAbstractButton* b : buttons)
         b->setEnabled(false);
-    QTimer::singleShot(kAnswerDelay, &box, [&box, buttons] {
+    QTimer::singleShot(kAnswerDelay, &box, [&box, buttons, guard] {
+        delete guard;
         for (QAbstractButton* b : buttons)
             b->setEnabled(true);
         if (QPushButton* d = box.defaultButton())

@@ -3,7 +3,9 @@
 // boxes), icon and default button; CR, LF and CR LF all break lines; the box is wide enough for
 // its whole title in the title bar. A box shown takes no answer for its first half second: a key
 // typed or a click made then was meant for the window it came over (its buttons are greyed
-// until then). The program installs it at start; tests keep their scripted answerer instead.
+// until then); such a key and a close of the box then (its title bar's, Alt+F4) are refused with
+// a beep (a key for a window the box blocks beeps too: BlockedKeys.h). The program installs it
+// at start; tests keep their scripted answerer instead.
 #include <QString>
 #include <memory>
 

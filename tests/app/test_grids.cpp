@@ -1,10 +1,12 @@
 // The stock and part grids as a user fills them: numbering, zeros and default colours of new
 // rows, the row limits, typed sizes, the rotation check box, colour picking, deletion with
 // renumbering, and counts that leave the current row alone.
+#include "platform/gui/InputNote.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/ScriptedMsgBox.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -51,13 +53,28 @@ TEST_F(GridsTest, ANewRowIsNumberedGetsZerosAndTheColourOfItsSwatch)
     EXPECT_FALSE(stored(QStringLiteral("母材"), QStringLiteral("幅"), 1).isNull());
 }
 
-// A stock row and a part row, 400 wide, for the typing table.
+// A stock row and a part row, 400 wide, for the typing tables.
 class TypedSizesTest : public GridsTest {
 protected:
     void prepare() override
     {
         sql(QStringLiteral("INSERT INTO 母材 (母材番号,幅,長さ,数,色値) VALUES (1,400,1800,2,128);"
                            "INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES (1,400,450,4,255,0);"));
+    }
+    enum How { Keys, InputMethod, Paste };
+    // Puts the text into the current cell: typed, composed and committed, or pasted over the
+    // cell's text.
+    static void enter(How how, const QString& text)
+    {
+        if (how == Keys) {
+            type(text);
+        } else if (how == InputMethod) {
+            typeThroughInputMethod(text);
+        } else {
+            QGuiApplication::clipboard()->setText(text);
+            key(Qt::Key_F2);   // the cell's editor, its text selected
+            key(Qt::Key_V, Qt::ControlModifier);
+        }
     }
 };
 
@@ -66,11 +83,9 @@ protected:
 // zeros, and a pasted value with the blanks or line end a spreadsheet's copy gives it; a digit
 // typed on the read-only number cell starts 幅 with it. Any other key (a sign, a point, a
 // letter) is refused where it is typed, with a beep, and so is a paste or an input method's
-// commit that is no number: the old value stays. A number beyond 9999 is stored as 9999 with
-// the range message, and the cell's editor opens on it again, 9999 selected.
+// commit that is no number: the old value stays. (Numbers past 9999: the test below.)
 TEST_F(TypedSizesTest, EveryNumberTypedIsTheNumberStoredAndEveryOtherInputIsRefusedVisibly)
 {
-    enum How { Keys, InputMethod, Paste };
     const struct {
         How how;
         int col;   // where the cursor stands: 1 幅, 0 the number cell
@@ -86,7 +101,6 @@ TEST_F(TypedSizesTest, EveryNumberTypedIsTheNumberStoredAndEveryOtherInputIsRefu
         {Keys, 1, QStringLiteral("01820"), 1820, 0},
         {Keys, 1, QStringLiteral("0000600"), 600, 0},
         {Keys, 1, QStringLiteral("９１０"), 910, 0},
-        {Keys, 1, QStringLiteral("12345"), 9999, 0},
         {Keys, 0, QStringLiteral("450"), 450, 0},
         {Keys, 0, QStringLiteral("ａ"), 400, 1},
         {InputMethod, 1, QStringLiteral("４５０"), 450, 0},
@@ -107,35 +121,62 @@ TEST_F(TypedSizesTest, EveryNumberTypedIsTheNumberStoredAndEveryOtherInputIsRefu
             key(Qt::Key_Return);
             ASSERT_EQ(400, stored(table, QStringLiteral("幅"), 1).intValue());
             clickCell(grid, 0, c.col);
-            const bool beyondRange = c.stored == 9999;
-            ScriptedMsgBox boxes;
-            if (beyondRange)
-                boxes.expect(QStringLiteral("入力範囲エラー"), vbOK,
-                             QStringLiteral("[0]～[9999]の範囲で値を入力して下さい。"));
+            ScriptedMsgBox none;
             BeepCount refused;
-            if (c.how == Keys) {
-                type(c.typed);
-            } else if (c.how == InputMethod) {
-                typeThroughInputMethod(c.typed);
-            } else {
-                QGuiApplication::clipboard()->setText(c.typed);
-                key(Qt::Key_F2);   // the cell's editor, its text selected
-                key(Qt::Key_V, Qt::ControlModifier);
-            }
+            enter(c.how, c.typed);
             EXPECT_EQ(c.beeps, refused.beeps);
             key(Qt::Key_Return);
-            QCoreApplication::processEvents();   // the range message follows the edit
             EXPECT_EQ(c.stored, stored(table, QStringLiteral("幅"), 1).intValue());
-            if (beyondRange) {
-                ASSERT_TRUE(grid->editActive());
-                EXPECT_EQ(1, grid->col());
-                auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                ASSERT_TRUE(editor);
-                EXPECT_EQ(QStringLiteral("9999"), editor->selectedText());
-                key(Qt::Key_Escape);
-            }
+            const QLabel* note = InputNoteOf(w);
+            EXPECT_FALSE(note && note->isVisible());
         }
     }
+}
+
+// A number past 9999 opens no box in the row being typed: a digit typed or composed that would
+// pass it is refused with a beep and the range message's text beside the cell, the digits before
+// it kept (the composed ones too, as if typed one by one); a paste past it gives 9999 with the same
+// beep and text. The editor keeps the focus, shows what Enter stores, and Enter moves on.
+TEST_F(TypedSizesTest, ANumberPastTheRangeIsRefusedBesideTheCellWithoutABox)
+{
+    const auto shown = SetInputNoteTime(std::chrono::hours(1));   // up while the test looks
+    const struct {
+        How how;
+        QString typed;
+        int stored;
+        int beeps;
+    } cases[] = {
+        {Keys, QStringLiteral("12345"), 1234, 1},
+        {Keys, QStringLiteral("000123456"), 1234, 2},
+        {Keys, QStringLiteral("９９９９９"), 9999, 1},
+        {InputMethod, QStringLiteral("１２３４５"), 1234, 1},
+        {InputMethod, QStringLiteral("００１２３４５６"), 1234, 1},
+        {Paste, QStringLiteral("12345"), 9999, 1},
+        {Paste, QStringLiteral(" 100000000000\r\n"), 9999, 1},
+    };
+    for (auto [grid, table] : {std::pair{tavo().TDBBozai.data(), QStringLiteral("母材")},
+                               std::pair{tavo().TDBBuzai.data(), QStringLiteral("部材")}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(table.toStdString() + " " + std::to_string(c.how) + " " + c.typed.toStdString());
+            if (QLabel* note = InputNoteOf(w))
+                note->hide();
+            clickCell(grid, 0, 1);
+            ScriptedMsgBox none;
+            BeepCount refused;
+            enter(c.how, c.typed);
+            EXPECT_EQ(c.beeps, refused.beeps);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_TRUE(editor);
+            EXPECT_EQ(c.stored, editor->text().toInt());   // leading zeros write no digit
+            const QLabel* note = InputNoteOf(w);
+            ASSERT_TRUE(note && note->isVisible());
+            EXPECT_EQ(QStringLiteral("[0]～[9999]の範囲で値を入力して下さい。"), note->text());
+            key(Qt::Key_Return);
+            EXPECT_EQ(c.stored, stored(table, QStringLiteral("幅"), 1).intValue());
+            EXPECT_EQ(2, grid->col());
+        }
+    }
+    SetInputNoteTime(shown);
 }
 
 class PartRowsTest : public GridsTest {

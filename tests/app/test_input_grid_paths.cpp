@@ -80,17 +80,14 @@ TEST_F(InputGridPathsTest, LettersOversizedNumbersAndEscLeaveOnlyWholeNumbersUpT
         const char* typed;
         bool escape;
         int stored;
-    } cases[] = {{"ab", false, 100}, {"10000", false, 9999}, {"55", true, 9999}, {"x7y", false, 7}};
+    } cases[] = {{"ab", false, 100}, {"10000", false, 1000}, {"55", true, 1000}, {"x7y", false, 7}};
     for (const auto& c : cases) {
-        ScriptedMsgBox boxes;
-        if (c.stored == 9999 && !c.escape)
-            boxes.expect(QStringLiteral("入力範囲エラー"), vbOK);
+        ScriptedMsgBox none;
         clickCell(g, 0, 1);
         type(QString::fromLatin1(c.typed));
         key(c.escape ? Qt::Key_Escape : Qt::Key_Return);
-        QCoreApplication::processEvents();   // the range message follows the edit
-        if (g->editActive())
-            key(Qt::Key_Escape);   // the editor opened again on 9999
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(g->editActive()) << c.typed;
         EXPECT_EQ(c.stored, stock().value(0).value(1)) << c.typed;
     }
     // On the add-new row neither letters nor an edit dropped with Esc make a row.

@@ -328,6 +328,67 @@ TEST_F(SettingDialogTest, TheGivenOrderNeedsACheckedBox)
     EXPECT_EQ(row().order, 1);
 }
 
+// A number typed past a box's range gets the range message, and the box the nearest value in
+// the range, shown selected before it can be left (a minus sign where 0 is the lower bound
+// turns the sign); confirming stores it.
+TEST_F(SettingDialogTest, ANumberPastABoxsRangeGetsTheMessageAndTheNearestValue)
+{
+    writeRow(kB);
+    const struct {
+        const char* typed;
+        bool list;   // numList, else numBozmax
+        double value;
+        const char16_t* message;   // none: in the range
+    } cases[] = {
+        {"1500", true, 1000, u"[0]～[1000]の範囲で値を入力して下さい。"},
+        {"12", false, 10, u"[0]～[10]の範囲で値を入力して下さい。"},
+        {"-3", false, 3, u"[0]～[10]の範囲で値を入力して下さい。"},
+        {"250", true, 250, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        frmSetting& d = open();
+        ImNumber* box = c.list ? d.numList : d.numBozmax;
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        if (c.message)
+            boxes_.expect(QStringLiteral("入力範囲エラー"), vbOK, QString::fromUtf16(c.message));
+        BeepCount beeps;
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCoreApplication::processEvents();   // the box takes the focus back after the message
+        EXPECT_EQ(0, beeps.beeps);
+        EXPECT_EQ(c.value, box->value());
+        if (c.message) {
+            EXPECT_EQ(box, QApplication::focusWidget());
+            EXPECT_EQ(QString::number(c.value), box->selectedText());
+        }
+        click(d.lbutAdd);
+        EXPECT_EQ(c.value, c.list ? row().rows : row().sheets);
+    }
+    // Left with Esc or the close box while a number past the range is typed: no message, also
+    // when the window system takes the focus from the closed window afterwards, and nothing
+    // written.
+    writeRow(kB);
+    for (bool closeBox : {false, true}) {
+        frmSetting& d = open();
+        QPointer<ImNumber> box = d.numList;
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("1500"));
+        if (closeBox)
+            d.loadedWindow()->close();
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_FALSE(d.isLoaded());
+        ASSERT_TRUE(box);   // deleted once the event loop runs
+        QFocusEvent focusGone(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(box, &focusGone);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(row(), kB);
+    }
+}
+
 TEST_F(SettingDialogTest, EnterMovesBetweenTheGroupsAndShiftEnterBack)
 {
     // Chosen: guide 1, position 0, slit 1, slit line 0, order 1, rotation 2; size 2.

@@ -5,6 +5,7 @@
 #include "tests/platform_gui/GuiTestUtil.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -113,6 +114,45 @@ TEST(FormTest, QueryUnloadCancelsAndTheCloseBoxAsksFirst)
     EXPECT_FALSE(f.isLoaded());
     EXPECT_EQ(3, f.queries);
     EXPECT_EQ(1, f.unloads);
+}
+
+// What an input method is composing in a field when the window system closes the window (its
+// close box, Alt+F4) reaches the field before the form is asked, once; a composition in another
+// window stays where it is.
+TEST(FormTest, TheCloseBoxKeepsWhatIsBeingComposedInTheWindow)
+{
+    auto compose = [](QWidget* field, const QString& preedit, const QString& commit = QString()) {
+        QInputMethodEvent e(preedit, {});
+        e.setCommitString(commit);
+        QCoreApplication::sendEvent(field, &e);
+    };
+    const struct {
+        const char* what;
+        QString preedit, committed, kept;
+    } cases[] = {
+        {"composing", QStringLiteral("９５０"), QString(), QStringLiteral("９５０")},
+        {"committed", QString(), QStringLiteral("９５"), QStringLiteral("９５")},
+        {"cancelled", QString(), QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestForm f;
+        f.show();
+        f.edit->setFocus();
+        compose(f.edit, QStringLiteral("９"));
+        compose(f.edit, c.preedit, c.committed);
+        f.cancelQuery = 1;   // the window stays to be looked at
+        f.loadedWindow()->close();
+        EXPECT_EQ(1, f.queries);
+        EXPECT_EQ(c.kept, f.edit->text());
+    }
+    TestForm f, other(QStringLiteral("frmOther"));
+    f.show();
+    other.show();
+    compose(other.edit, QStringLiteral("あ"));
+    f.loadedWindow()->close();
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_EQ(QString(), other.edit->text());
 }
 
 TEST(FormTest, ADisabledFormRefusesInputAndClosingWithoutGreying)

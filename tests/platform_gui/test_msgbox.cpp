@@ -4,6 +4,7 @@
 #include "platform/gui/MsgBoxScreen.h"
 #include "tests/platform_gui/GuiTestUtil.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -128,11 +131,14 @@ TEST(MsgBoxScreenTest, TheInstalledHandlerShowsTheBoxAndReturnsTheChosenButton)
 }
 
 // Keys typed for the window below reach the box as it opens: none of them is its answer (nor a
-// click on its buttons, greyed meanwhile); once it has been up a moment it takes keys.
+// click on its buttons, greyed meanwhile), each is refused with a beep; once it has been up a
+// moment it takes keys.
 TEST(MsgBoxScreenTest, ABoxTakesNoKeyTypedAsItOpens)
 {
     InstallScreenMsgBox();
+    BeepCount refused;
     bool greyed = false, openAfterKeys = false;
+    int beepsAfterKeys = 0;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_TRUE(box);
@@ -145,6 +151,8 @@ TEST(MsgBoxScreenTest, ABoxTakesNoKeyTypedAsItOpens)
         }
         QCoreApplication::processEvents();
         openAfterKeys = box->isVisible();
+        beepsAfterKeys = refused.beeps;
+        QTest::keyClick(target, Qt::Key_Shift);   // a modifier alone is part of a key to come
         ASSERT_TRUE(QTest::qWaitFor([&] { return box->defaultButton()->isEnabled(); }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
@@ -152,7 +160,67 @@ TEST(MsgBoxScreenTest, ABoxTakesNoKeyTypedAsItOpens)
     SetMsgBoxHandler(nullptr);
     EXPECT_TRUE(greyed);
     EXPECT_TRUE(openAfterKeys);
+    EXPECT_EQ(4, beepsAfterKeys);
+    EXPECT_EQ(4, refused.beeps);
     EXPECT_EQ(vbYes, answer);   // Enter once it takes keys: the default button
+}
+
+// A box's close (its title bar's, Alt+F4) waits as its buttons do, refused with a beep.
+TEST(MsgBoxScreenTest, ItsCloseWaitsAsItsButtonsDo)
+{
+    InstallScreenMsgBox();
+    BeepCount refused;
+    bool openAfterClose = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        box->windowHandle()->close();   // as the window system closes it
+        openAfterClose = box->isVisible();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->defaultButton()->isEnabled(); }));
+        box->windowHandle()->close();
+    });
+    const int answer = MsgBox(QStringLiteral("保存しますか?"), vbOKCancel + vbQuestion, QStringLiteral("確認"));
+    SetMsgBoxHandler(nullptr);
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_EQ(1, refused.beeps);
+    EXPECT_EQ(vbCancel, answer);   // closed once it takes answers: Cancel
+}
+
+// A key the X server gives a window a box blocks (before the window manager has moved the focus
+// to the box), which Qt drops, beeps; one for the box itself, or for any window while no box is
+// up, is left to Qt. A modifier alone: BlockedKeys.cpp reads the server's modifier keys, which
+// this platform has none of.
+TEST(MsgBoxScreenTest, AKeyForAWindowTheBoxBlocksBeeps)
+{
+    QWidget below;
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    auto keyFor = [](QWidget* window) {
+        xcb_key_press_event_t e{};
+        e.response_type = XCB_KEY_PRESS;
+        e.detail = 14;   // "5"
+        e.event = xcb_window_t(window->winId());
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &e, &result);
+    };
+    BeepCount refused;
+    keyFor(&below);
+    EXPECT_EQ(0, refused.beeps);
+    InstallScreenMsgBox();
+    int beepsForBelow = 0, beepsForBox = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        keyFor(&below);
+        beepsForBelow = refused.beeps;
+        keyFor(box);
+        beepsForBox = refused.beeps - beepsForBelow;
+        box->done(vbOK);
+    });
+    MsgBox(QStringLiteral("本文"), vbOKOnly, QStringLiteral("題"));
+    SetMsgBoxHandler(nullptr);
+    EXPECT_EQ(1, beepsForBelow);
+    EXPECT_EQ(0, beepsForBox);
 }
 
 }   // namespace

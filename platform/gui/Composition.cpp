@@ -1,0 +1,50 @@
+#include "platform/gui/Composition.h"
+
+#include "platform/gui/ApplicationFilter.h"
+
+#include <QApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// One filter on the application notes the text of the last composition and the window it is
+// typed in; a commit or an emptied composition ends it.
+class CompositionWatch : public QObject {
+public:
+    explicit CompositionWatch(QObject* parent) : QObject(parent) {}
+    QPointer<QWidget> window;
+    QString text;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::InputMethod)
+            return false;
+        const QString preedit = static_cast<QInputMethodEvent*>(e)->preeditString();
+        window = preedit.isEmpty() || !o->isWidgetType() ? nullptr : static_cast<QWidget*>(o)->window();
+        text = window ? preedit : QString();
+        return false;
+    }
+};
+
+}   // namespace
+
+void WatchCompositions() { ApplicationFilter<CompositionWatch>(); }
+
+void CommitComposition(QWidget* window)
+{
+    CompositionWatch* watch = ApplicationFilter<CompositionWatch>();
+    if (!watch || !window || watch->window != window || !window->focusWidget())
+        return;
+    QGuiApplication::inputMethod()->commit();
+    if (watch->window != window)
+        return;   // the input method committed it
+    // Where the input method would commit it: to the focus, which hands it on (a view that
+    // keeps the focus while its cell's editor shows the composition passes it to the editor).
+    QInputMethodEvent commit;
+    commit.setCommitString(watch->text);
+    QCoreApplication::sendEvent(window->focusWidget(), &commit);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// A note shown beside a control, for input that goes on being typed: what a message box would
+// say, without taking the focus or a key (a value past its range refused in a cell being typed).
+// It lies over the control's window, below the control (above it where the window ends there),
+// kept within the window, and goes after a few seconds; a window has one note, which the next
+// one replaces.
+#include <QString>
+#include <chrono>
+
+class QLabel;
+class QWidget;
+
+void ShowInputNote(QWidget* beside, const QString& text);
+// The note of a window, shown or not (nullptr before the first).
+QLabel* InputNoteOf(const QWidget* window);
+// How long a note stays; returns the previous time (tests keep it up while they look).
+std::chrono::milliseconds SetInputNoteTime(std::chrono::milliseconds shown);

@@ -1,0 +1,131 @@
+// Keys typed into the main window at a user's pace all land where they were meant: a digit past
+// a cell's range is refused beside the cell, without a box that would take the keys after it;
+// and what is being typed or composed with an input method when the window system closes the
+// window is stored, as a click elsewhere stores it.
+#include "platform/gui/ImNumber.h"
+#include "platform/gui/InputNote.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedMsgBox.h"
+
+#include <QLabel>
+
+namespace {
+
+// Types into whatever has the focus at 0.1 s a key, as a quick typist does, the window's events
+// running in between; '\n' is Enter.
+void typeAtPace(const QString& keys)
+{
+    for (QChar c : keys) {
+        QTest::qWait(100);
+        QWidget* focus = QApplication::focusWidget();
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(focus, Qt::Key_Return);
+        else
+            QTest::keyClick(focus, c.toLatin1());
+    }
+}
+
+// Composes the text with an input method where the focus is, without committing it.
+void compose(const QString& text)
+{
+    for (qsizetype n = 1; n <= text.size(); ++n) {
+        QInputMethodEvent composing(text.left(n), {});
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &composing);
+    }
+}
+
+class TypedKeysTest : public MainWindowTest {
+protected:
+    Variant stored(const QString& table, const QString& field, int number)
+    {
+        const QString key = table == QStringLiteral("母材") ? QStringLiteral("母材番号") : QStringLiteral("部材番号");
+        return lookup(table, field, key + QLatin1Char('=') + QString::number(number));
+    }
+};
+
+TEST_F(TypedKeysTest, ADigitPastTheRangeMidRowLeavesTheRestOfTheRowWhereItWasTyped)
+{
+    const auto shown = SetInputNoteTime(std::chrono::hours(1));   // up while the test looks
+    for (auto [grid, table] : {std::pair{tavo().TDBBozai.data(), QStringLiteral("母材")},
+                               std::pair{tavo().TDBBuzai.data(), QStringLiteral("部材")}}) {
+        SCOPED_TRACE(table.toStdString());
+        ScriptedMsgBox none;
+        BeepCount refused;
+        clickCell(grid, grid->rowCount(), 1);
+        typeAtPace(QStringLiteral("12345\n1820\n10\n"));
+        EXPECT_EQ(nullptr, QApplication::activeModalWidget());
+        EXPECT_EQ(1, refused.beeps);
+        EXPECT_EQ(1234, stored(table, QStringLiteral("幅"), 1).intValue());
+        EXPECT_EQ(1820, stored(table, QStringLiteral("長さ"), 1).intValue());
+        EXPECT_EQ(10, stored(table, QStringLiteral("数"), 1).intValue());
+        EXPECT_EQ(4, grid->col());   // on to the colour cell
+        EXPECT_EQ(grid, QApplication::focusWidget());
+
+        // The range message's text stays beside the row, whole, within the window.
+        QLabel* note = InputNoteOf(w);
+        ASSERT_TRUE(note && note->isVisible());
+        EXPECT_EQ(QStringLiteral("[0]～[9999]の範囲で値を入力して下さい。"), note->text());
+        EXPECT_TRUE(w->rect().contains(note->geometry()));
+        EXPECT_GE(note->contentsRect().width(), note->fontMetrics().horizontalAdvance(note->text()));
+        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+        const QRect cellInWindow(grid->viewport()->mapTo(w, cell.topLeft()), cell.size());
+        EXPECT_FALSE(note->geometry().intersects(cellInWindow));
+        SaveScreenshot(w, QStringLiteral("main_window_range_note_") + (grid == tavo().TDBBozai ? "stock" : "parts"));
+        note->hide();
+    }
+    SetInputNoteTime(shown);
+}
+
+// Part row 2's 長さ (900) or the kerf width (3) being typed or composed when the window
+// system closes the window (its close box, Alt+F4): the row and 設定 hold what was typed.
+class ClosedWhileTypingTest : public TypedKeysTest, public ::testing::WithParamInterface<int> {
+protected:
+    void prepare() override
+    {
+        sql(QStringLiteral("INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES "
+                           "(1,300,450,4,255,0),(2,600,900,2,65280,0);"));
+    }
+};
+
+const struct {
+    const char* name;
+    bool kerf;
+    bool composed;
+    QString text;
+    int stored;
+} kClosedWhile[] = {
+    {"ACellComposed", false, true, QStringLiteral("９５０"), 950},
+    {"ACellTyped", false, false, QStringLiteral("950"), 950},
+    {"TheKerfComposed", true, true, QStringLiteral("１２"), 12},
+    {"TheKerfTyped", true, false, QStringLiteral("12"), 12},
+};
+
+TEST_P(ClosedWhileTypingTest, WhatIsBeingTypedIsStored)
+{
+    const auto& c = kClosedWhile[GetParam()];
+    ScriptedMsgBox none;
+    if (c.kerf) {
+        tavo().numKirisiroWidth->setFocus(Qt::TabFocusReason);
+        tavo().numKirisiroWidth->selectAll();
+    } else {
+        clickCell(tavo().TDBBuzai, 1, 2);
+    }
+    if (c.composed)
+        compose(c.text);
+    else
+        type(c.text);
+    w->close();
+    ASSERT_FALSE(tavo().isLoaded());
+    if (c.kerf) {
+        EXPECT_EQ(c.stored, lookup(QStringLiteral("設定"), QStringLiteral("ライン幅")).intValue());
+    } else {
+        EXPECT_EQ(c.stored, stored(QStringLiteral("部材"), QStringLiteral("長さ"), 2).intValue());
+        EXPECT_EQ(2, count(QStringLiteral("部材")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, ClosedWhileTypingTest, ::testing::Range(0, int(std::size(kClosedWhile))),
+                         [](const auto& info) { return kClosedWhile[info.param].name; });
+
+}   // namespace
