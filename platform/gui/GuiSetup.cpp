@@ -3,7 +3,6 @@
 #include "platform/gui/BlockedKeys.h"
 #include "platform/gui/Colors.h"
 #include "platform/gui/Composition.h"
-#include "platform/gui/KeyboardRest.h"
 #include "platform/gui/ScreenColormap.h"
 
 #include <QApplication>
@@ -49,7 +48,6 @@ QPalette fixedPalette()
 void SetupGuiPlatform()
 {
     UseScreenColormap();
-    WatchKeyboard();
     WatchCompositions();
     BeepAtBlockedKeys();
     const QStringList fallback = {QStringLiteral("Noto Sans CJK JP")};

@@ -3,9 +3,8 @@
 // Fusion style with a fixed palette drawn from the system colour table, and the Japanese fonts.
 // The fonts the windows name ("ＭＳ Ｐゴシック", "ＭＳ ゴシック") resolve to IPA Gothic, with Noto
 // Sans CJK JP as the fallback. On X11 the windows take the screen's colormap (ScreenColormap.h).
-// The keyboard and input-method compositions are watched from here on (KeyboardRest.h,
-// Composition.h), and a key for a window a modal window blocks beeps (BlockedKeys.h). Needs the
-// application object.
+// Input-method compositions are watched from here on (Composition.h), and a key for a window a
+// modal window blocks beeps (BlockedKeys.h). Needs the application object.
 void SetupGuiPlatform();
 
 // The font families the windows name.
