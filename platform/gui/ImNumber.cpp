@@ -4,15 +4,31 @@
 #include "platform/gui/Events.h"
 #include "platform/gui/NumberFormat.h"
 
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
+#include <QValidator>
+
+namespace {
+
+// A number as it is typed: a sign, digits with commas, a point and decimals, read in the
+// half-width form the value is read in (NumberChars.h), so an input method's full-width digits
+// and signs are taken as the same characters.
+class NumberTextValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int&) const override
+    {
+        static const QRegularExpression number(
+            QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9,]*(\\.[0-9]*)?")));
+        return number.match(HalfWidthNumberText(text)).hasMatch() ? Acceptable : Invalid;
+    }
+};
+
+}   // namespace
 
 ImNumber::ImNumber(QWidget* parent) : ImEdit(QStringLiteral("imNumber"), parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral(
-            "[+\\-\\x{FF0B}\\x{FF0D}]?[0-9\\x{FF10}-\\x{FF19},]*([.\\x{FF0E}][0-9\\x{FF10}-\\x{FF19}]*)?")),
-        this));
+    setValidator(new NumberTextValidator(this));
     showValue();
 }
 

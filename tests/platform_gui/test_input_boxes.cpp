@@ -78,6 +78,33 @@ TEST(ImNumberTest, DisplayFormatWithoutFocusEditFormatWithIt)
     EXPECT_EQ(QStringLiteral("0"), n.text());
 }
 
+// What an input method commits is read as the value conversions read it (NumberChars.h): the
+// full-width digits, signs, point and comma, the minus sign too; anything else is refused whole.
+TEST(ImNumberTest, AnInputMethodsNumberIsTakenAsTheConversionsReadIt)
+{
+    Row<ImNumber> r;
+    ImNumber& n = *r.box;
+    n.setMinValue(-100000);
+    n.setMaxValue(100000);
+    const struct {
+        QString committed;
+        double value;
+    } cases[] = {
+        {QStringLiteral("１２"), 12},     {QStringLiteral("－５"), -5},
+        {QStringLiteral("\u2212５"), -5}, {QStringLiteral("＋１，２００．５"), 1200.5},
+        {QStringLiteral("１２あ"), 7},   // refused: the value stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.committed.toStdString());
+        n.setValue(7);
+        n.setFocus();
+        n.selectAll();
+        typeByInputMethod(&n, c.committed);
+        r.after->setFocus();
+        EXPECT_EQ(c.value, n.value());
+    }
+}
+
 TEST(ImNumberTest, TypedValuesAreCheckedAgainstTheRange)
 {
     Row<ImNumber> r;
