@@ -397,7 +397,10 @@ TEST_F(CheckUnderWayTest, TheWorkingFileIsWrittenAtOnceAndASaveWaitsForTheSaveFi
 
     // The save file is still held: the save waits, says so, and goes in once it is let go.
     ASSERT_NE(DatabaseCheckState::Sound, DatabaseFileCheckState(fx_.savePath()));
-    const WhileSaveWaits waits([&] { held_->letGo = true; });
+    const WhileSaveWaits waits([&] {
+        SaveScreenshot(gSave().loadedWindow(), QStringLiteral("save_waits_for_the_check"));
+        held_->letGo = true;
+    });
     EXPECT_TRUE(ReturnsWithinBound([&] { SaveThroughDialog(QStringLiteral("A")); }));
     EXPECT_TRUE(waits.seen);
     EXPECT_EQ(DatabaseCheckState::Sound, DatabaseFileCheckState(fx_.savePath()));
