@@ -4,6 +4,7 @@
 #include "app/fSplash.h"
 #include "app/frmTavo.h"
 #include "engine/PatternIndexes.h"
+#include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
 #include "foundation/LoggedCall.h"
 #include "foundation/cDao.h"
@@ -119,12 +120,21 @@ void ReleaseInstanceLock() { instanceLock().reset(); }
 bool ReLinkMDB(QString* why)
 {
     // A link re-pointed (the folder moved) is a write into the save file, which waits for the
-    // file's verdict. Until `busy` ends, the wait runs on its worker thread.
+    // file's verdict. Until `busy` ends, the wait runs on its worker thread. A damaged save file
+    // keeps its links as they are: the program runs without saving, as its box will say (the
+    // statements reach the working tables by their plain names all the same).
     if (std::any_of(LinkedTableNames().begin(), LinkedTableNames().end(),
                     [](const QString& name) { return gDaoSave().LinkChanges(name, name, QString(), DbPath); })) {
         checkDatabaseFiles();
-        BusyWindows busy;
-        RunAside([] { AwaitDatabaseVerdict(SaveDbPath); });
+        {
+            BusyWindows busy;
+            RunAside([] { AwaitDatabaseVerdict(SaveDbPath); });
+        }
+        if (DatabaseFileDamaged(SaveDbPath)) {
+            SetErrLog(QStringLiteral("The links were not re-pointed: the save database is damaged."), kModule,
+                      QStringLiteral("ReLinkMDB"));
+            return true;
+        }
     }
     bool result = true;
     for (const QString& name : LinkedTableNames()) {

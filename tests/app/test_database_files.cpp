@@ -365,6 +365,25 @@ TEST_F(DamagedFileRoadTest, ASaveIntoAFileWhoseFreeListNamesAPageInUseIsRefusedA
     EXPECT_EQ(saves, FileDigest(save, tables));
 }
 
+// A folder moved (its save file's links point elsewhere) whose save file is damaged: the links stay
+// as they are, nothing is written into the file, and the program runs, saying why it saves nothing.
+TEST_F(DamagedFileRoadTest, AMovedFolderWithADamagedSaveFileStartsWithoutRepointingItsLinks)
+{
+    restore();
+    ExecOnFile(fx_.savePath(), QStringLiteral("UPDATE LinkedTables SET Connect=';DATABASE=/elsewhere/Panelo2.mdb'"));
+    DamageMiddle(fx_.savePath());
+    const QByteArray bytes = readFile(fx_.savePath());
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("データベース破損"), vbOK, QStringLiteral("Panelo2保存.mdb"));
+        ASSERT_EQ(StartResult::Runs, Main());
+        EXPECT_EQ(1u, boxes.shown().size());
+    }
+    EXPECT_TRUE(fx_.errLog().contains(QStringLiteral("The links were not re-pointed"))) << fx_.errLog().toStdString();
+    end();
+    EXPECT_EQ(bytes, readFile(fx_.savePath()));
+}
+
 // The program started while the check of each file holds it, as the check of large files does for
 // seconds: the user's first work into the working file runs at once; a save waits for the save
 // file's verdict, saying so, and goes in once the check has found the file sound.
