@@ -75,11 +75,10 @@ QString pathTooLong()
 
 // Damage is looked for on threads of their own from here on: the start waits for none, but nothing
 // is written into the save file before it is found sound. A file as it was at its last verdict
-// (kept beside the program) has it at once. Named once a start has connected both files (a start
-// that ends before leaves the folder as it was).
+// (kept beside the program: KeepDatabaseVerdictsIn at the start) has it at once. Named once a start
+// has connected both files (a start that ends before leaves the folder as it was).
 void checkDatabaseFiles()
 {
-    KeepDatabaseVerdictsIn(gFile().MakeFullPath(AppPath(), AppExeName() + QStringLiteral(".dbcheck")));
     CheckDatabaseFiles({DbPath}, DatabaseWrites::First);
     CheckDatabaseFiles({SaveDbPath}, DatabaseWrites::AfterVerdict);
 }
@@ -215,6 +214,9 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
         }
     }
     ReportDamagedFiles([](const QString& line) { gTavo().ShowDamageLine(line); });
+    // The verdicts of earlier runs: a file the compaction finds damaged as it was kept is damaged
+    // at once.
+    KeepDatabaseVerdictsIn(gFile().MakeFullPath(AppPath(), AppExeName() + QStringLiteral(".dbcheck")));
 
     const cSystem system;
     if (!system.IsWindows98() && !system.IsWindows95()) {

@@ -343,33 +343,48 @@ void runCheck(FileCheck& f)
         setState(f, State::Unchecked);   // the checks stop
 }
 
-// Starts the check of a file named in `writes`: a file in the state of its kept verdict takes it at
-// once; else its thread reads it whole.
+// Whether the file was named already (checked, or being checked): a file named as the program
+// writes into it (`writes`) takes that way from now on, whoever named it first (a statement that
+// met damage in it, before the program named it, names it as First).
+bool namedAlready(Checks& c, const QString& key, DatabaseWrites writes)
+{
+    const auto it = c.files.find(key);
+    if (it == c.files.end() || it->second.state == State::Unchecked)
+        return false;
+    it->second.writes = writes;
+    assertCheckState(it->second);
+    return true;
+}
+
+// Starts the check of a file, as the program writes into it (`writes`; the way it was named with
+// when `whole`: a statement met damage). A file as it was at its last verdict takes that verdict at
+// once (when damage was met, only a damaged one: a clean one is what the damage calls in doubt);
+// else its thread reads it whole.
 void startCheck(const QString& path, DatabaseWrites writes, bool whole)
 {
     Checks& c = checks();
     std::unique_lock lock(c.mutex);
-    if (c.stopping)
-        return;
     const QString key = keyOf(c, path);
-    if (!whole) {
-        const auto it = c.files.find(key);
-        if (it != c.files.end() && it->second.state != State::Unchecked)
-            return;   // checked, or being checked
+    if (c.stopping || (!whole && namedAlready(c, key, writes)))
+        return;
+    const auto keptFor = [&]() -> const KeptVerdict* {
+        const auto kept = c.kept.find(key);
+        return kept != c.kept.end() && (!whole || !kept->second.problem.isEmpty()) ? &kept->second : nullptr;
+    };
+    if (keptFor() && c.files[key].state == State::Unchecked) {
         lock.unlock();
         const std::optional<DatabaseFileState> now = stateNow(path);
         lock.lock();
-        if (c.stopping)
+        if (c.stopping || (!whole && namedAlready(c, key, writes)))
             return;
         FileCheck& f = c.files[key];
-        if (f.state != State::Unchecked)
-            return;   // started meanwhile
-        f.path = path;
-        f.key = key;
-        f.writes = writes;
-        const auto kept = c.kept.find(key);
-        if (now && kept != c.kept.end() && kept->second.state == *now) {
-            f.problem = kept->second.problem;
+        if (f.path.isEmpty() || !whole) {
+            f.path = path;
+            f.key = key;
+            f.writes = writes;
+        }
+        if (const KeptVerdict* kept = keptFor(); kept && now && kept->state == *now && f.state == State::Unchecked) {
+            f.problem = kept->problem;
             settle(c, f, lock, now);
             return;
         }
@@ -394,7 +409,7 @@ void startCheck(const QString& path, DatabaseWrites writes, bool whole)
         check = &c.files[key];   // the checks may have stopped and started again meanwhile
     }
     FileCheck& f = *check;
-    if (f.path.isEmpty()) {
+    if (f.path.isEmpty() || !whole) {
         f.path = path;
         f.key = key;
         f.writes = writes;

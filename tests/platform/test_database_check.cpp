@@ -251,6 +251,15 @@ TEST_F(DatabaseCheckTest, NothingIsWrittenIntoAFileWhoseVerdictComesFirstBeforeI
     EXPECT_EQ(DatabaseCheckState::Sound, AwaitDatabaseVerdict(fx.savePath()));
     EXPECT_EQ(1, early.execute());
     EXPECT_EQ(1, save->execute(insert.arg(2)));
+
+    // Named so after a statement met damage in it (its check reads it whole): the same.
+    StopDatabaseChecks();
+    HeldChecks heldAgain;
+    dbcore::checkAgain({fx.savePath()});
+    ASSERT_TRUE(WaitFor([&] { return heldAgain.holds == 1; }));
+    CheckDatabaseFiles({fx.savePath()}, DatabaseWrites::AfterVerdict);
+    EXPECT_THROW(save->execute(insert.arg(3)), DbError);
+    EXPECT_EQ(DatabaseCheckState::Holding, DatabaseFileCheckState(fx.savePath()));
 }
 
 // At a clean quit the program keeps the state its own writes left as clean: the next run's check
@@ -302,8 +311,9 @@ TEST_F(DatabaseCheckTest, ACleanQuitKeepsTheProgramsOwnWritesAsClean)
     }
 }
 
-// A damaged verdict is kept too: the next run knows the file damaged as soon as it names it, and
-// its listener hears of it, without reading it.
+// A damaged verdict is kept too: the next run knows the file damaged, and its listener hears of it,
+// without reading it, whether the program names it or a statement meets the damage first (a
+// start's compaction).
 TEST_F(DatabaseCheckTest, AFileKeptDamagedIsDamagedAtOnceInTheNextRun)
 {
     const QString record = fx.path(QStringLiteral("Panelo2.dbcheck"));
@@ -315,18 +325,29 @@ TEST_F(DatabaseCheckTest, AFileKeptDamagedIsDamagedAtOnceInTheNextRun)
     ASSERT_TRUE(DatabaseFileDamaged(fx.workingPath()));
     StopDatabaseChecks();
 
-    std::atomic<int> reads{0};
-    QStringList heard;
-    KeepDatabaseVerdictsIn(record);
-    SetDatabaseCheckHold([&](sqlite3*) { ++reads; });
-    SetDamagedFileListener(
-        [&](const QString& path, const QString& problem) { heard << path + QStringLiteral(": ") + problem; });
-    CheckDatabaseFiles({fx.workingPath()});
-    EXPECT_TRUE(DatabaseFileDamaged(fx.workingPath()));
-    ASSERT_EQ(1, heard.size());
-    EXPECT_TRUE(heard[0].startsWith(fx.workingPath() + QStringLiteral(": Page "))) << heard[0].toStdString();
-    WaitForDatabaseChecks();
-    EXPECT_EQ(0, reads);
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> meet;
+    } ways[] = {
+        {"named", [](const QString& path) { CheckDatabaseFiles({path}); }},
+        {"met by a statement", [](const QString& path) { dbcore::checkAgain({path}); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        std::atomic<int> reads{0};
+        QStringList heard;
+        KeepDatabaseVerdictsIn(record);
+        SetDatabaseCheckHold([&](sqlite3*) { ++reads; });
+        SetDamagedFileListener(
+            [&](const QString& path, const QString& problem) { heard << path + QStringLiteral(": ") + problem; });
+        way.meet(fx.workingPath());
+        EXPECT_TRUE(DatabaseFileDamaged(fx.workingPath()));
+        ASSERT_EQ(1, heard.size());
+        EXPECT_TRUE(heard[0].startsWith(fx.workingPath() + QStringLiteral(": Page "))) << heard[0].toStdString();
+        WaitForDatabaseChecks();
+        EXPECT_EQ(0, reads);
+        StopDatabaseChecks();
+    }
 }
 
 }   // namespace
