@@ -3,14 +3,18 @@
 # Panelo2" is mapped, and the quit right after it, for prepared program folders in turn; or the
 # user's first work after the start.
 #
-#   bench/panelo2-start.sh BUILD_DIR [--runs K] [--starts M] [--display :N] [--cold] FOLDER[@BUILD]...
-#   bench/panelo2-start.sh BUILD_DIR --then WORK [--after-checks] [--runs K] [--display :N] [--cold] FOLDER[@BUILD]...
+#   bench/panelo2-start.sh BUILD_DIR [--runs K] [--starts M] [--display :N] [--cold] [--no-verdict] FOLDER[@BUILD]...
+#   bench/panelo2-start.sh BUILD_DIR --then WORK [--after-checks] [--runs K] [--display :N] [--cold] [--no-verdict] FOLDER[@BUILD]...
 #   bench/panelo2-start.sh --prepare BUILD_DIR OUTDIR SCENARIO|none NSAVES [--deleted] [--page-size N]
 #
 # Each run takes the folders in turn (so the machine's drift spreads over all of them): the folder
 # is copied to a scratch place with BUILD_DIR/bin/Panelo2 beside it (not timed; FOLDER@BUILD takes
-# BUILD/bin/Panelo2 instead, so two builds compare in one run) and flushed to the disk (with
-# --cold the copy's files are then dropped from the page cache, as after a reboot), the program is
+# BUILD/bin/Panelo2 instead, so two builds compare in one run) and started there once, untimed, as
+# a folder the program ran in before (BUILD/bench/panelo2-waits --after-start COPY --then none
+# --after-checks: the save file's links re-pointed to the copy's place, which waits for the save
+# file's check, both files checked and the verdicts kept at the clean quit; with --no-verdict the
+# kept verdicts are then removed, as after a kill or at the first start). Then the copy is flushed
+# to the disk (with --cold its files are then dropped from the page cache, as after a reboot), the program is
 # started there M times in a row (default 1; with 2, the second start finds the files as the
 # first left them), each start timed until the window is mapped, then closed with Alt+F4 (openbox
 # closes it as the title bar's cross would) and waited for (quit_s: from the Alt+F4 until the
@@ -59,13 +63,14 @@ fi
 [ $# -ge 2 ] || usage
 build=$(cd "$1" && pwd)
 shift
-runs=1 starts=1 display= cold=0 then= afterChecks=
+runs=1 starts=1 display= cold=0 then= afterChecks= forget=0
 while [ $# -gt 0 ]; do
     case $1 in
         --runs) [ $# -ge 2 ] || usage; runs=$2; shift 2 ;;
         --starts) [ $# -ge 2 ] || usage; starts=$2; shift 2 ;;
         --display) [ $# -ge 2 ] || usage; display=$2; shift 2 ;;
         --cold) cold=1; shift ;;
+        --no-verdict) forget=1; shift ;;
         --then) [ $# -ge 2 ] || usage; then=$2; shift 2 ;;
         --after-checks) afterChecks=--after-checks; shift ;;
         --*) usage ;;
@@ -74,14 +79,15 @@ while [ $# -gt 0 ]; do
 done
 [ $# -ge 1 ] || usage
 folders=("$@")
-programs=()
+programs=() waits=()
 for f in "${folders[@]}"; do
     dir=${f%@*} exe=$build/bin/Panelo2
     [ "$dir" != "$f" ] && exe=${f##*@}/bin/Panelo2
     [ -f "$dir/Panelo2.mdb" ] && [ -f "$dir/Panelo2保存.mdb" ] || { echo "$dir: not a program folder" >&2; exit 1; }
-    [ -n "$then" ] && exe=$(dirname "$(dirname "$exe")")/bench/panelo2-waits
-    [ -x "$exe" ] || { echo "$exe: no program" >&2; exit 1; }
-    programs+=("$exe")
+    w=$(dirname "$(dirname "$exe")")/bench/panelo2-waits
+    [ -n "$then" ] && exe=$w
+    [ -x "$exe" ] && [ -x "$w" ] || { echo "$exe or $w: no program" >&2; exit 1; }
+    programs+=("$exe") waits+=("$w")
 done
 
 tmp=$(mktemp -d)
@@ -148,7 +154,8 @@ dropFromCache() {
     for f in "$1/Panelo2.mdb" "$1/Panelo2保存.mdb"; do dd if="$f" iflag=nocache count=0 status=none; done
 }
 
-echo "display $display, $runs runs of ${#folders[@]} folders, $starts starts each${then:+, then $then $afterChecks}"
+echo "display $display, $runs runs of ${#folders[@]} folders, $starts starts each${then:+, then $then $afterChecks}$(
+    [ "$forget" = 1 ] && echo ", no kept verdict")"
 [ -z "$then" ] && printf '%-4s %-6s %-40s %8s %7s %10s %10s %13s %11s %s\n' run start folder start_s quit_s \
     working_MB save_MB freelist_w/s page_w/s exit
 failed=0
@@ -159,6 +166,16 @@ for run in $(seq "$runs"); do
         cp -r --reflink=auto "${folders[$i]%@*}" "$copy"
         [ -z "$then" ] && cp "${programs[$i]}" "$copy/"
         rm -f "$copy/Panelo2.lock" "$copy/ErrLog.txt"
+        # The copy started once in its place: a start that re-points the links waits for the save
+        # file's check, which a folder the program ran in before does not.
+        if ! "${waits[$i]}" --after-start "$copy" --then none --after-checks >"$tmp/settle.log" 2>&1 ||
+            [ -f "$copy/ErrLog.txt" ]; then
+            echo "${folders[$i]}: the untimed first start failed: $(tr '\n' ' ' <"$tmp/settle.log")" >&2
+            failed=1
+            rm -rf "$copy"
+            continue
+        fi
+        [ "$forget" = 1 ] && rm -f "$copy/Panelo2.dbcheck"
         sync   # the copy on the disk first: its writeback would otherwise hold up the program's commits
         [ "$cold" = 1 ] && dropFromCache "$copy"
         if [ -n "$then" ]; then

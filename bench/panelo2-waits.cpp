@@ -38,7 +38,8 @@
 // 詳　細 on the first row of its list; compute-save: 計　算 of the input in the working file, then
 // 保　存 of its result under a new name; type-row: a row typed into the stock grid (601, 1820, 1,
 // each cell with Enter), each Enter until its cell's value is in 母材 (row_s the longest); none:
-// nothing. The quit follows (quit_s, the checks stopped as the program stops them). Qt's platform is whatever it is
+// nothing. The quit follows as the program's clean quit (quit_s: the verdicts of the files found sound kept, the checks
+// stopped). Qt's platform is whatever it is
 // given (offscreen with neither QT_QPA_PLATFORM nor DISPLAY). Exit codes: 0 done, 1 a failure (a step failed, a message
 // box nobody expected, an error logged, or tables that differ between runs or after the recall).
 // --save-in DIR and --recall-in DIR work on the program folder DIR as it is (it changes it): the
@@ -531,6 +532,7 @@ int afterStart(const Options& o)
     }
     clock.start();
     ok = closeFolder(folder) && ok;
+    KeepVerdictsOfSoundFiles();   // the program's clean quit: the next start need not read them again
     StopDatabaseChecks();
     figures << QStringLiteral("quit_s %1").arg(seconds(elapsed(clock)));
     out(figures.join(QLatin1Char(' ')));
