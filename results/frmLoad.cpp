@@ -6,6 +6,7 @@
 #include "foundation/cApl.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
+#include "platform/core/DatabaseCheck.h"
 #include "platform/core/MsgBox.h"
 #include "platform/gui/Handler.h"
 #include "platform/gui/TDBGrid.h"
@@ -161,6 +162,11 @@ void frmLoad::lbutLoad_Click()
 
 void frmLoad::lbutDel_Click()
 {
+    // A save file known damaged takes no deletion: its box, before any question.
+    if (const QString file = gDaoSave().CurrentDB()->path(); DatabaseFileDamaged(file)) {
+        ShowDamageBox(DatabaseKind::Save, file);
+        return;
+    }
     const QString name = gBase().CvtStr(CurrentField(QStringLiteral("保存名")));
     if (MsgBox(QStringLiteral("保存名称[") + name + QStringLiteral("]のデータを削除してよろしいですか？"),
                vbQuestion | vbYesNo | vbDefaultButton2, QStringLiteral("削除確認")) != vbYes)

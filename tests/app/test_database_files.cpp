@@ -303,7 +303,8 @@ TEST_F(DamagedFileRoadTest, ADamagedFileIsToldOnScreenAndByItsBoxWhenUsedAndNoth
         seen.save = gTavo().lbutSave->isEnabled() ? run([&] { SaveThroughDialog(QStringLiteral("C")); }) : off;
         seen.recallA = run([&] { recallOrDelete(0, true); });
         seen.recallB = run([&] { recallOrDelete(1, true); });
-        seen.deleteA = run([&] { recallOrDelete(0, false); }, QStringLiteral("削除確認"));
+        // A save file known damaged gets its box before the deletion's question.
+        seen.deleteA = run([&] { recallOrDelete(0, false); }, c.workingFile ? QStringLiteral("削除確認") : QString());
         EXPECT_EQ(c.outcomes, seen);
         EXPECT_EQ(boxText(QStringLiteral("次のフォルダのデータベースファイルが壊れているため、このファイルにはこれ以上"
                                          "書き込みません。"),
