@@ -18,7 +18,6 @@
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
 #include "foundation/gui/cVBForm.h"
-#include "platform/core/DatabaseCheck.h"
 #include "platform/core/MsgBox.h"
 #include "platform/gui/Colors.h"
 #include "platform/gui/Controls.h"
@@ -382,10 +381,8 @@ void frmTavo::lbutCompute_Click()
         // A cell still being typed belongs to this computation.
         TDBBozai->updateRow();
         TDBBuzai->updateRow();
-        if (DatabaseFileDamaged(DbPath)) {
-            ShowDamageBox(DatabaseKind::Working, DbPath);   // nothing can be stored
-            return;
-        }
+        if (RefusedAsDamaged(DatabaseKind::Working, DbPath))
+            return;   // nothing could be stored
         Engine& engine = gEngine();
         if (!engine.CheckInputValue())
             return;   // the check showed its own warning
@@ -557,10 +554,8 @@ void frmTavo::lbutSave_Click()
 {
     handle("lbutSave_Click", [this] {
         WriteSetting();
-        if (DatabaseFileDamaged(SaveDbPath)) {
-            ShowDamageBox(DatabaseKind::Save, SaveDbPath);
+        if (RefusedAsDamaged(DatabaseKind::Save, SaveDbPath))
             return;
-        }
         gSave().showModal();
     });
 }
@@ -569,7 +564,7 @@ void frmTavo::lbutLoad_Click()
 {
     handle("lbutLoad_Click", [this] {
         // A recall reads what still reads of a damaged save file (the dialog also deletes).
-        ReadyToRead(DatabaseKind::Save, SaveDbPath);
+        TellDamageOnce(DatabaseKind::Save, SaveDbPath);
         const int16_t previousDisplaySheets = gEngine().Settings.DisplaySheets;
         gLoad().showModal();
         if (gLoad().State) {

@@ -6,7 +6,6 @@
 #include "foundation/cApl.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
-#include "platform/core/DatabaseCheck.h"
 #include "platform/core/MsgBox.h"
 #include "platform/gui/Handler.h"
 #include "platform/gui/TDBGrid.h"
@@ -144,7 +143,7 @@ void frmLoad::lbutLoad_Click()
     for (const SaveTable& t : SaveTables())
         steps.push_back({QString::fromLatin1(t.recallProc), [&t, number] { return RecallStep(t, number); }});
     QString why;
-    ReadyToRead(DatabaseKind::Save, gDaoSave().CurrentDB()->path());
+    TellDamageOnce(DatabaseKind::Save, gDaoSave().CurrentDB()->path());
     {
         WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果読込中"));
         if (!ReadyToWrite(DatabaseKind::Working, gDao().CurrentDB()->path(), notice))
@@ -163,10 +162,8 @@ void frmLoad::lbutLoad_Click()
 void frmLoad::lbutDel_Click()
 {
     // A save file known damaged takes no deletion: its box, before any question.
-    if (const QString file = gDaoSave().CurrentDB()->path(); DatabaseFileDamaged(file)) {
-        ShowDamageBox(DatabaseKind::Save, file);
+    if (RefusedAsDamaged(DatabaseKind::Save, gDaoSave().CurrentDB()->path()))
         return;
-    }
     const QString name = gBase().CvtStr(CurrentField(QStringLiteral("保存名")));
     if (MsgBox(QStringLiteral("保存名称[") + name + QStringLiteral("]のデータを削除してよろしいですか？"),
                vbQuestion | vbYesNo | vbDefaultButton2, QStringLiteral("削除確認")) != vbYes)

@@ -62,16 +62,21 @@ bool ReadyToWrite(DatabaseKind kind, const QString& path, WaitNotice& notice)
         BusyWindows busy;
         RunAside([&] { AwaitDatabaseVerdict(path); });
     }
-    if (!DatabaseFileDamaged(path))
-        return true;
-    notice.clear();
-    ShowDamageBox(kind, path);
-    return false;
+    if (DatabaseFileDamaged(path))
+        notice.clear();   // its box says why the work goes no further
+    return !RefusedAsDamaged(kind, path);
 }
 
-bool ReadyToRead(DatabaseKind kind, const QString& path)
+bool RefusedAsDamaged(DatabaseKind kind, const QString& path)
+{
+    if (!DatabaseFileDamaged(path))
+        return false;
+    ShowDamageBox(kind, path);
+    return true;
+}
+
+void TellDamageOnce(DatabaseKind kind, const QString& path)
 {
     if (DatabaseFileDamaged(path) && !told().contains(path))
         ShowDamageBox(kind, path);
-    return true;
 }

@@ -19,11 +19,14 @@ void ShowFileMessage(const QString& headline, const QString& file, const QString
 QString DamageLine(DatabaseKind kind, const QString& path);
 // The box of a damaged file, naming it and saying what the user can still do.
 void ShowDamageBox(DatabaseKind kind, const QString& path);
+// Before work the damage stops: whether the file is known damaged, its box shown when it is.
+bool RefusedAsDamaged(DatabaseKind kind, const QString& path);
 
 // Before work that writes the file: where the file's writes wait for its verdict (the save file)
 // and it has none yet in this run, waits for it, the windows busy and the notice saying so on a
 // line of its own below its text. False, its box shown, when the file is damaged; the work goes on
 // otherwise (a file the checks cannot tell about refuses the work's writes with its reason).
 bool ReadyToWrite(DatabaseKind kind, const QString& path, WaitNotice& notice);
-// Before work that only reads the file: true; its box is shown the first time when it is damaged.
-bool ReadyToRead(DatabaseKind kind, const QString& path);
+// Before work that only reads the file (a recall from the save file): its box, the first time,
+// when it is damaged.
+void TellDamageOnce(DatabaseKind kind, const QString& path);

@@ -119,7 +119,7 @@ bool keepVerdict(Checks& c, const QString& key, const std::optional<DatabaseFile
         return c.kept.erase(key) > 0;
     const KeptVerdict verdict{*state, problem};
     const auto [it, added] = c.kept.try_emplace(key, verdict);
-    const bool changed = added || !(it->second == verdict);
+    const bool changed = added || it->second != verdict;
     it->second = verdict;
     return changed;
 }
