@@ -13,7 +13,9 @@
 #include "platform/core/AppInfo.h"
 #include "platform/core/Database.h"
 #include "platform/core/DatabaseCheck.h"
+#include "platform/core/DatabaseVerdicts.h"
 #include "platform/core/InstanceLock.h"
+#include "platform/core/MsgBox.h"
 #include "platform/core/RunTimeErrors.h"
 #include "platform/gui/Events.h"
 #include "platform/gui/NativeWindow.h"
@@ -21,6 +23,8 @@
 #include "ui/BusyWindows.h"
 #include "ui/mdlMain.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -73,6 +77,40 @@ QString pathTooLong()
     return QString();
 }
 
+// The start under way: a relink queued by an earlier one (a test starts the program more than once)
+// does nothing.
+int startNumber = 0;
+
+// The links ReLinkMDB only checked are re-pointed once the save file's verdict comes, on the window
+// thread once the engine is free; a damaged save file keeps them. A failure is logged: the
+// statements reach the working tables all the same, and the next start tries again.
+void relinkNow(int start, DatabaseCheckState verdict)
+{
+    if (start != startNumber)
+        return;
+    if (StatementRunsAside()) {
+        QTimer::singleShot(kBusyFrameInterval, qApp, [start, verdict] { relinkNow(start, verdict); });
+        return;
+    }
+    RunLogged(kModule, "ReLinkMDB", [verdict] {
+        if (verdict != DatabaseCheckState::Sound) {
+            SetErrLog(QStringLiteral("The links were not re-pointed: the save database is damaged."), kModule,
+                      QStringLiteral("ReLinkMDB"));
+            return;
+        }
+        if (QString why; !ReLinkMDB(&why))
+            SetErrLog(QStringLiteral("The links were not re-pointed: ") + why, kModule, QStringLiteral("ReLinkMDB"));
+    });
+}
+
+void relinkAfterVerdict()
+{
+    AfterDatabaseVerdict(SaveDbPath, [start = startNumber](DatabaseCheckState verdict) {
+        QMetaObject::invokeMethod(
+            qApp, [start, verdict] { relinkNow(start, verdict); }, Qt::QueuedConnection);
+    });
+}
+
 // Damage is looked for on threads of their own from here on: the start waits for none, but nothing
 // is written into the save file before it is found sound. A file as it was at its last verdict
 // (kept beside the program: KeepDatabaseVerdictsIn at the start) has it at once. Named once a start
@@ -118,36 +156,42 @@ void ReleaseInstanceLock() { instanceLock().reset(); }
 
 bool ReLinkMDB(QString* why)
 {
-    // A link re-pointed (the folder moved) is a write into the save file, which waits for the
-    // file's verdict. Until `busy` ends, the wait runs on its worker thread. A damaged save file
-    // keeps its links as they are: the program runs without saving, as its box will say (the
-    // statements reach the working tables by their plain names all the same).
-    if (std::any_of(LinkedTableNames().begin(), LinkedTableNames().end(),
-                    [](const QString& name) { return gDaoSave().LinkChanges(name, name, QString(), DbPath); })) {
-        checkDatabaseFiles();
-        {
-            BusyWindows busy;
-            RunAside([] { AwaitDatabaseVerdict(SaveDbPath); });
-        }
-        if (DatabaseFileDamaged(SaveDbPath)) {
-            SetErrLog(QStringLiteral("The links were not re-pointed: the save database is damaged."), kModule,
-                      QStringLiteral("ReLinkMDB"));
-            return true;
-        }
+    // A link that must be re-pointed (the folder moved) is a write into the save file, which waits
+    // for the file's verdict: until it has one, each such link is only checked as it will be, and
+    // written once the verdict comes, while the user works (the statements reach the working
+    // tables by their plain names meanwhile). A damaged save file keeps its links as they are: the
+    // program runs without saving, as its box says.
+    const auto repoints = [](const QString& name) { return gDaoSave().LinkChanges(name, name, QString(), DbPath); };
+    if (DatabaseFileDamaged(SaveDbPath) &&
+        std::any_of(LinkedTableNames().begin(), LinkedTableNames().end(), repoints)) {
+        SetErrLog(QStringLiteral("The links were not re-pointed: the save database is damaged."), kModule,
+                  QStringLiteral("ReLinkMDB"));
+        return true;
     }
+    const bool writeNow = !WritesWaitForCheck(SaveDbPath);
     bool result = true;
+    bool later = false;
     for (const QString& name : LinkedTableNames()) {
         DbError failure(0, QString());
         RetryOnce(
             kModule, "ReLinkMDB",
-            [&] { result = gDaoSave().ConnectLinkTable(name, name, QString(), DbPath, why ? &failure : nullptr); },
+            [&] {
+            const bool waits = !writeNow && repoints(name);
+            later = later || waits;
+            result = waits ? gDaoSave().CheckLinkTable(name, name, QString(), DbPath, &failure)
+                           : gDaoSave().ConnectLinkTable(name, name, QString(), DbPath, &failure);
+            },
             SecondFailure::Thrown);
         if (!result) {
             if (why)
                 *why = RelinkFailure(name, failure);
+            else
+                MsgBox(failure.description(), vbCritical, QStringLiteral("ConnectLinkTable"));
             break;
         }
     }
+    if (result && later)
+        relinkAfterVerdict();
     return result;
 }
 
@@ -178,6 +222,7 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
     case InstanceLock::Acquired:
         break;
     }
+    ++startNumber;
     lock->onKnock(comeToFront);
     instanceLock() = std::move(lock);
     struct Starting {
@@ -218,6 +263,11 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
     // at once.
     KeepDatabaseVerdictsIn(gFile().MakeFullPath(AppPath(), AppExeName() + QStringLiteral(".dbcheck")));
 
+    // A journal that a write killed before it first synced it left beside a file holds nothing to
+    // roll back; it would keep the clean quit from keeping the file's verdict.
+    for (const QString& path : {DbPath, SaveDbPath})
+        RemoveIdleJournal(path);
+
     const cSystem system;
     if (!system.IsWindows98() && !system.IsWindows95()) {
         splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽを最適化しています"));
@@ -248,13 +298,13 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
         return end();
     }
 
+    checkDatabaseFiles();
     splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸしています"));
     if (QString why; !ReLinkMDB(&why)) {
         ShowFileMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸができません。"), SaveDbPath, why);
         return end();
     }
 
-    checkDatabaseFiles();
     for (const auto& [path, kind] :
          {std::pair{DbPath, DatabaseKind::Working}, std::pair{SaveDbPath, DatabaseKind::Save}})
         if (DatabaseFileDamaged(path))

@@ -58,6 +58,7 @@
 #include "foundation/cDao.h"
 #include "platform/core/Database.h"
 #include "platform/core/DatabaseCheck.h"
+#include "platform/core/DatabaseVerdicts.h"
 #include "platform/core/MsgBox.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/GuiApplication.h"

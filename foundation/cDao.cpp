@@ -258,6 +258,22 @@ bool cDao::ConnectLinkTable(const QString& table, const QString& source, const Q
     }
 }
 
+bool cDao::CheckLinkTable(const QString& table, const QString& source, const QString& type, const QString& database,
+                          DbError* failure) const
+{
+    try {
+        if (!db_)
+            throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
+        const Database::TableDef def = db_->tableDef(table);
+        if (!def.connect.isEmpty())
+            db_->checkLink(repointed(def, source, type, database));
+        return true;
+    } catch (const DbError& e) {
+        *failure = e;
+        return false;
+    }
+}
+
 bool cDao::LinkChanges(const QString& table, const QString& source, const QString& type, const QString& database) const
 {
     try {

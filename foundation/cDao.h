@@ -46,6 +46,10 @@ public:
     // With `failure`, a failure is handed back there instead of shown.
     bool ConnectLinkTable(const QString& table, const QString& source, const QString& type, const QString& database,
                           DbError* failure = nullptr);
+    // Whether ConnectLinkTable with these arguments would succeed, writing nothing: the link as it
+    // would be re-pointed is checked as ConnectLinkTable checks it; `failure` receives why not.
+    bool CheckLinkTable(const QString& table, const QString& source, const QString& type, const QString& database,
+                        DbError* failure) const;
     // Whether ConnectLinkTable with these arguments would write the link (it points elsewhere).
     bool LinkChanges(const QString& table, const QString& source, const QString& type, const QString& database) const;
     Database* CurrentDB() const { return db_.get(); }

@@ -4,6 +4,7 @@
 #include "app/frmTavo.h"
 #include "foundation/LoggedCall.h"
 #include "platform/core/DatabaseCheck.h"
+#include "platform/core/DatabaseVerdicts.h"
 #include "platform/gui/GuiApplication.h"
 #include "ui/UiSetup.h"
 

@@ -146,11 +146,13 @@ void frmLoad::lbutLoad_Click()
     TellDamageOnce(DatabaseKind::Save, gDaoSave().CurrentDB()->path());
     {
         WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果読込中"));
-        if (!ReadyToWrite(DatabaseKind::Working, gDao().CurrentDB()->path(), notice))
-            return;
-        State = RunSaveTransaction(
-            kForm, SaveWorkFile(SaveWork::Recall), [number] { return SaveWorkSpace(SaveWork::Recall, number); }, steps,
-            &why);
+        const WriteReady ready = ReadyToWrite(DatabaseKind::Working, gDao().CurrentDB()->path(), notice, *this, &why);
+        if (ready != WriteReady::Go && ready != WriteReady::Failed)
+            return;   // its box shown, or the dialog closed
+        State =
+            ready == WriteReady::Go && RunSaveTransaction(
+                                           kForm, SaveWorkFile(SaveWork::Recall),
+                                           [number] { return SaveWorkSpace(SaveWork::Recall, number); }, steps, &why);
     }
     if (!State)
         MsgBox(FailureMessage(QStringLiteral("計算結果の読込に失敗しました。"), why), vbCritical,
@@ -173,9 +175,11 @@ void frmLoad::lbutDel_Click()
     SaveDeletion end = SaveDeletion::Refused;
     {
         WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果削除中"));
-        if (!ReadyToWrite(DatabaseKind::Save, gDaoSave().CurrentDB()->path(), notice))
-            return;
-        end = DeleteSave(kForm, number, &why);
+        const WriteReady ready = ReadyToWrite(DatabaseKind::Save, gDaoSave().CurrentDB()->path(), notice, *this, &why);
+        if (ready == WriteReady::Go)
+            end = DeleteSave(kForm, number, &why);
+        else if (ready != WriteReady::Failed)
+            return;   // its box shown, or the dialog closed
     }
     if (end != SaveDeletion::Refused)
         LoadSaveList();   // the save is gone from the list

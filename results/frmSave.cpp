@@ -83,36 +83,39 @@ void frmSave::lbutAdd_Click()
         SetFocusOn(txtHozonName);
         return;
     }
-    const QString nameLiteral = gBase().CvtSQL(Variant(name), kSqlText);
-    if (CountOfName(nameLiteral) != 0 && MsgBox(QStringLiteral("入力した保存名はすでに登録されています。") +
-                                                    QStringLiteral("\r\n") + QStringLiteral("上書きしますか？"),
-                                                vbQuestion | vbYesNo, QStringLiteral("登録確認")) == vbNo)
-        return;
-
-    int32_t number = 0;
-    std::vector<SaveStep> steps = {{QStringLiteral("SaveHozon"), [&] { return SaveHozon(number); }}};
-    for (const SaveTable& t : SaveTables())
-        steps.push_back({QString::fromLatin1(t.saveProc), [&] { return SaveCopyStep(t, number); }});
-    // An overwritten save gives its pages to the new one.
-    const auto space = [&] {
-        const int32_t existing =
-            CountOfName(nameLiteral) == 0
-                ? 0
-                : gBase().CvtLng(gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("保存番号"),
-                                                   QStringLiteral("保存名=") + nameLiteral));
-        return SaveWorkSpace(SaveWork::Save, existing);
-    };
+    // The save file is read only once it may be written: a save file that another program keeps
+    // locked, or that must be checked first, is waited for before the name is looked up.
     QString why;
-    bool saved = false;
-    {
+    const WriteReady ready = [&] {
         WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果保存中"));
-        if (!ReadyToWrite(DatabaseKind::Save, gDaoSave().CurrentDB()->path(), notice))
+        return ReadyToWrite(DatabaseKind::Save, gDaoSave().CurrentDB()->path(), notice, *this, &why);
+    }();
+    if (ready == WriteReady::Damaged || ready == WriteReady::Left)
+        return;   // its box shown, or the dialog closed
+    if (ready == WriteReady::Go) {
+        const QString nameLiteral = gBase().CvtSQL(Variant(name), kSqlText);
+        if (CountOfName(nameLiteral) != 0 && MsgBox(QStringLiteral("入力した保存名はすでに登録されています。") +
+                                                        QStringLiteral("\r\n") + QStringLiteral("上書きしますか？"),
+                                                    vbQuestion | vbYesNo, QStringLiteral("登録確認")) == vbNo)
             return;
-        saved = RunSaveTransaction(kForm, SaveWorkFile(SaveWork::Save), space, steps, &why);
-    }
-    if (saved) {
-        unload();
-        return;
+        int32_t number = 0;
+        std::vector<SaveStep> steps = {{QStringLiteral("SaveHozon"), [&] { return SaveHozon(number); }}};
+        for (const SaveTable& t : SaveTables())
+            steps.push_back({QString::fromLatin1(t.saveProc), [&] { return SaveCopyStep(t, number); }});
+        // An overwritten save gives its pages to the new one.
+        const auto space = [&] {
+            const int32_t existing =
+                CountOfName(nameLiteral) == 0
+                    ? 0
+                    : gBase().CvtLng(gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("保存番号"),
+                                                       QStringLiteral("保存名=") + nameLiteral));
+            return SaveWorkSpace(SaveWork::Save, existing);
+        };
+        const WaitNotice notice(loadedWindow(), kWaitPlace, QStringLiteral("計算結果保存中"));
+        if (RunSaveTransaction(kForm, SaveWorkFile(SaveWork::Save), space, steps, &why)) {
+            unload();
+            return;
+        }
     }
     MsgBox(FailureMessage(QStringLiteral("計算結果の保存に失敗しました。"), why), vbCritical,
            QStringLiteral("保存失敗"));

@@ -4,14 +4,21 @@
 #include "platform/core/Database.h"
 #include "platform/core/DatabaseCheck.h"
 #include "platform/core/MsgBox.h"
+#include "platform/gui/Form.h"
 #include "ui/BusyWindows.h"
 #include "ui/WaitNotice.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QTimer>
+#include <stop_token>
 
 namespace {
+
+const QString kChecking = QStringLiteral("ファイル確認中");
+// How often the wait for a check says how far it has read.
+constexpr std::chrono::milliseconds kStepInterval{250};
 
 // What the user can no longer do with a damaged file, and what still goes.
 QString cannotDo(DatabaseKind kind)
@@ -53,18 +60,47 @@ void ShowDamageBox(DatabaseKind kind, const QString& path)
         QStringLiteral("データベース破損"));
 }
 
-bool ReadyToWrite(DatabaseKind kind, const QString& path, WaitNotice& notice)
+WriteReady ReadyToWrite(DatabaseKind kind, const QString& path, WaitNotice& notice, Form& dialog, QString* why)
 {
-    const DatabaseCheckState state = DatabaseFileCheckState(path);
-    if (state != DatabaseCheckState::Sound && state != DatabaseCheckState::Damaged && kind == DatabaseKind::Save) {
-        notice.addLine(QStringLiteral("ファイル確認中"));
-        // Until `busy` ends, the wait runs on its worker thread while the windows draw.
-        BusyWindows busy;
-        RunAside([&] { AwaitDatabaseVerdict(path); });
+    VerdictWait end = VerdictWait::Sound;
+    if (WritesWaitForCheck(path)) {
+        const auto step = [&] {
+            const int percent = DatabaseCheckPercentRead(path);
+            notice.setStep(percent < 0 ? kChecking : kChecking + QStringLiteral(" %1%").arg(percent));
+        };
+        step();
+        QTimer renew;
+        QObject::connect(&renew, &QTimer::timeout, step);
+        renew.start(kStepInterval);
+        std::stop_source leave;
+        dialog.setWayOut([&leave] { leave.request_stop(); });
+        {
+            // Until `busy` ends, the wait runs on its worker thread while the windows draw.
+            BusyWindows busy;
+            RunAside([&] { end = AwaitDatabaseVerdict(path, leave.get_token()); });
+        }
+        dialog.setWayOut({});
     }
-    if (DatabaseFileDamaged(path))
+    switch (end) {
+    case VerdictWait::Left:
+        dialog.pressCancel();
+        return WriteReady::Left;
+    case VerdictWait::InUse:
+        *why = QStringLiteral("ファイル %1 を他のプログラムが使用中です。").arg(QFileInfo(path).fileName());
+        return WriteReady::Failed;
+    case VerdictWait::Unknown:
+        *why = QStringLiteral("ファイル %1 を開けないため、確認できません。").arg(QFileInfo(path).fileName());
+        return WriteReady::Failed;
+    case VerdictWait::Sound:
+    case VerdictWait::Damaged:
+        break;
+    }
+    if (DatabaseFileDamaged(path)) {
         notice.clear();   // its box says why the work goes no further
-    return !RefusedAsDamaged(kind, path);
+        ShowDamageBox(kind, path);
+        return WriteReady::Damaged;
+    }
+    return WriteReady::Go;
 }
 
 bool RefusedAsDamaged(DatabaseKind kind, const QString& path)

@@ -6,6 +6,7 @@
 // it every time, work that still goes on (a recall from a damaged save file) the first time.
 #include <QString>
 
+class Form;
 class WaitNotice;
 
 enum class DatabaseKind { Working, Save };
@@ -22,11 +23,20 @@ void ShowDamageBox(DatabaseKind kind, const QString& path);
 // Before work the damage stops: whether the file is known damaged, its box shown when it is.
 bool RefusedAsDamaged(DatabaseKind kind, const QString& path);
 
-// Before work that writes the file: where the file's writes wait for its verdict (the save file)
-// and it has none yet in this run, waits for it, the windows busy and the notice saying so on a
-// line of its own below its text. False, its box shown, when the file is damaged; the work goes on
-// otherwise (a file the checks cannot tell about refuses the work's writes with its reason).
-bool ReadyToWrite(DatabaseKind kind, const QString& path, WaitNotice& notice);
+// How the wait before a work that writes a file ended.
+enum class WriteReady {
+    Go,        // the work goes on (a file the checks cannot tell about refuses its writes, saying why)
+    Damaged,   // the file is damaged: its box was shown
+    Left,      // the user left the wait: nothing was written, the dialog closed as its cancel button does
+    Failed,    // no verdict came: `why` says why, for the line below the caller's failure message
+};
+// Before work that writes the file: where its writes must wait for its check now (DatabaseCheck.h,
+// WritesWaitForCheck), waits for it at this program's priority, the windows busy and the notice
+// saying so on a line of its own below its text, with how much of the file the check has read
+// (renewed several times a second). `dialog` may be left meanwhile: its cancel button, Esc and its
+// close box end the wait (Left). A wait for a file another program keeps locked ends as a write
+// would (Failed).
+WriteReady ReadyToWrite(DatabaseKind kind, const QString& path, WaitNotice& notice, Form& dialog, QString* why);
 // Before work that only reads the file (a recall from the save file): its box, the first time,
 // when it is damaged.
 void TellDamageOnce(DatabaseKind kind, const QString& path);

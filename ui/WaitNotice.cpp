@@ -10,7 +10,7 @@ constexpr uint32_t kProgressGreen = 0xC0FFC0;   // the progress window's ground
 constexpr int kBoxMargin = 10;
 }   // namespace
 
-WaitNotice::WaitNotice(QWidget* parent, const QRect& where, const QString& text)
+WaitNotice::WaitNotice(QWidget* parent, const QRect& where, const QString& text) : text_(text)
 {
     if (!parent)
         return;
@@ -37,10 +37,10 @@ WaitNotice::WaitNotice(QWidget* parent, const QRect& where, const QString& text)
 
 WaitNotice::~WaitNotice() { delete label_; }
 
-void WaitNotice::addLine(const QString& line)
+void WaitNotice::setStep(const QString& line)
 {
     if (label_)
-        label_->setText(label_->text() + QLatin1Char('\n') + line);
+        label_->setText(text_ + QLatin1Char('\n') + line);
 }
 
 void WaitNotice::clear() { delete label_; }

@@ -19,8 +19,9 @@ public:
     // framed box on the progress window's green, centred in `parent`, over what it shows.
     WaitNotice(QWidget* parent, const QRect& where, const QString& text);
     ~WaitNotice();
-    // A further line below the text, for a step of the wait (the save file checked first).
-    void addLine(const QString& line);
+    // A line below the text for the step the wait is at (the save file checked first), in place
+    // of the one set before.
+    void setStep(const QString& line);
     // No more text: the wait ended early, and a message says why.
     void clear();
     WaitNotice(const WaitNotice&) = delete;
@@ -28,4 +29,5 @@ public:
 
 private:
     QPointer<Label> label_;
+    QString text_;
 };

@@ -4,6 +4,7 @@
 #include "platform/core/SqlText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace dbcore;
@@ -93,6 +94,29 @@ DatabaseFileSpace ReadDatabaseFileSpace(const QString& path)
 }
 
 QStringList ReadDatabaseFileTables(const QString& path) { return ClosedFile(path).tables(); }
+
+bool RemoveIdleJournal(const QString& path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    if (!QFileInfo::exists(journal))
+        return false;
+    try {
+        // The write lock: no other connection writes the file, so a journal that holds nothing to
+        // roll back (a zero first byte: SQLite's own test) is nobody's. One that does was rolled
+        // back, and removed, as the lock was taken.
+        ClosedFile file(path);
+        file.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        QFile f(journal);
+        char first = 1;
+        const bool idle = f.open(QIODevice::ReadOnly) && (f.read(&first, 1) == 0 || first == 0);
+        f.close();
+        const bool removed = idle && QFile::remove(journal);
+        file.exec(QStringLiteral("ROLLBACK"));
+        return removed;
+    } catch (const DbError&) {
+        return false;   // in use, or no database: the journal stays as it is
+    }
+}
 
 void CompactDatabaseFile(const QString& source, const QString& destination, int pageSize)
 {

@@ -2,6 +2,7 @@
 // checks refuse (a damaged file, a file whose verdict comes first and has none yet) is refused
 // when it is prepared, a transaction that changed one is refused at its commit, and the check of a
 // file the program writes first into (DatabaseCheck.h) gives way to the program's writing.
+#include "platform/core/CheckCalls.h"
 #include "platform/core/Connection.h"
 #include "platform/core/DatabaseCheck.h"
 
@@ -14,9 +15,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds kBusyTime{2000};   // a commit waits this long for a lock
-// ... and this long for the lock of a check, which lets it go as soon as its thread, at the lowest
-// priority, gets the processor and the disk again.
+// A commit waits kLockWait for a lock, and this long for the lock of a check, which lets it go as
+// soon as its thread, at the lowest priority, gets the processor and the disk again.
 constexpr std::chrono::milliseconds kCheckLetGoTime{60000};
 
 // Why the last write was refused.
@@ -100,7 +100,7 @@ int busy(void* handle, int calls)
     if (calls == 0)
         since = Clock::now();   // the first call for this lock
     const bool checkHolds = giveWayEverywhere();
-    if (Clock::now() - since >= (checkHolds ? kCheckLetGoTime : kBusyTime))
+    if (Clock::now() - since >= (checkHolds ? kCheckLetGoTime : kLockWait))
         return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 1;

@@ -224,6 +224,8 @@ public:
     void setLink(const QString& name, const QString& connect, const QString& sourceTableName);
     // Checks that the link's target table is reachable through the connection; throws otherwise.
     void refreshLink(const QString& name) const;
+    // The same for a link as it would be, written nowhere.
+    void checkLink(const TableDef& def) const;
 
 private:
     Database() = default;
@@ -247,6 +249,11 @@ DatabaseFileSpace ReadDatabaseFileSpace(const QString& path);
 
 // The tables of a closed database file. Throws DbError (a file that is no database, or damaged).
 QStringList ReadDatabaseFileTables(const QString& path);
+
+// Removes the rollback journal beside a closed database file when it holds nothing to roll back and
+// no connection writes the file (a write killed before it first synced its journal leaves one):
+// SQLite would overwrite it at the next write. Whether it did.
+bool RemoveIdleJournal(const QString& path);
 
 // Copies a closed database file into a new compact file (which must not exist), with pages of
 // pageSize bytes (0: the source's own size). The copy is not flushed to the disk. Throws DbError.

@@ -1,11 +1,13 @@
 // The checks of the database files for damage (DatabaseCheck.h): one thread per file that needs
-// reading, its states, and the verdicts it reaches. The connection's guards call in here; nothing
-// here reaches the shared connection.
+// reading, its states, and the verdicts it reaches. The rest of the database layer calls in here
+// (CheckCalls.h); nothing here reaches the shared connection.
 #include "platform/core/DatabaseCheck.h"
 
+#include "platform/core/CheckCalls.h"
 #include "platform/core/Database.h"
 #include "platform/core/DatabaseVerdicts.h"
 #include "platform/core/SqlText.h"
+#include "platform/core/WatchedFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
 using State = DatabaseCheckState;
@@ -36,13 +39,21 @@ struct FileCheck {
     QString key;    // canonical
     DatabaseWrites writes = DatabaseWrites::First;
     State state = State::Unchecked;
-    QString problem;                              // state 6: the first problem found
-    QString namedDamaged;                         // the program named the file damaged while its check ran
-    bool whole = false;                           // damage met while it held the file: read it again, whole
-    sqlite3* reading = nullptr;                   // the check's connection, named in state 3 only
-    Clock::time_point holdingSince;               // state 3: when it began
-    std::optional<Clock::time_point> lastWrite;   // the program's last statement writing into it
-    std::optional<Clock::time_point> retryAt;     // not before: the file was found locked
+    QString problem;                                   // state 6: the first problem found
+    QString namedDamaged;                              // the program named the file damaged while its check ran
+    bool whole = false;                                // damage met while it held the file: read it again, whole
+    sqlite3* reading = nullptr;                        // the check's connection, named in state 3 only
+    const std::atomic<int64_t>* bytesRead = nullptr;   // state 3: what that connection has read
+    int64_t bytesToRead = 0;                           // state 3: the bytes of the file's pages in use
+    Clock::time_point holdingSince;                    // state 3: when it began
+    std::optional<Clock::time_point> lastWrite;        // the program's last statement writing into it
+    std::optional<Clock::time_point> retryAt;          // not before: the file was found locked
+    std::optional<Clock::time_point> lockedSince;      // found locked at every try since
+    std::optional<DatabaseFileState> seen;             // the state the program last saw of it
+    int waiters = 0;                                   // AwaitDatabaseVerdict calls waiting for it
+    bool low = false;                                  // its thread runs at the lowest priority
+    bool handOver = false;                             // its thread is to end, for one at a waiter's priority
+    bool handedOver = false;                           // ... and has ended, the file in state 2
     std::thread thread;
 };
 
@@ -52,14 +63,13 @@ struct Checks {
     std::mutex mutex;
     std::condition_variable changed;
     std::map<QString, FileCheck> files;     // by canonical path
-    KeptVerdicts kept;                      // the last verdict of each file, with its state
     std::map<QString, QString> canonical;   // the canonical path of each path named
-    QString record;                         // where the verdicts are kept; empty: nowhere
-    std::mutex recordWriting;               // one writer of the record at a time, the latest last
     std::function<void(const QString&, const QString&)> listener;
+    std::multimap<QString, std::function<void(DatabaseCheckState)>> afterVerdict;   // by canonical path
     std::function<void(sqlite3*)> hold;
     std::chrono::milliseconds quiet = kQuietTime;
     int telling = 0;   // verdicts being kept and told now: whoever waits for the checks waits for them
+    int run = 0;       // counted up as the checks stop: a file check of an earlier run is gone
     bool stopping = false;
 };
 
@@ -97,31 +107,10 @@ const QString& keyOf(Checks& c, const QString& path)
     return it->second;
 }
 
-// Rewrites the record with the verdicts as they are now.
-void writeRecord(Checks& c)
+FileCheck* find(Checks& c, const QString& key)
 {
-    std::lock_guard writing(c.recordWriting);
-    QString path;
-    KeptVerdicts kept;
-    {
-        std::lock_guard lock(c.mutex);
-        path = c.record;
-        kept = c.kept;
-    }
-    if (!path.isEmpty())
-        WriteKeptVerdicts(path, kept);
-}
-
-// Keeps the verdict for the state read; whether the record must be written again.
-bool keepVerdict(Checks& c, const QString& key, const std::optional<DatabaseFileState>& state, const QString& problem)
-{
-    if (!state)
-        return c.kept.erase(key) > 0;
-    const KeptVerdict verdict{*state, problem};
-    const auto [it, added] = c.kept.try_emplace(key, verdict);
-    const bool changed = added || it->second != verdict;
-    it->second = verdict;
-    return changed;
+    const auto it = c.files.find(key);
+    return it == c.files.end() ? nullptr : &it->second;
 }
 
 QString errorText(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
@@ -187,20 +176,25 @@ struct HeldFile {
     std::optional<DatabaseFileState> state;
 };
 
-// The state of the file now; none when it cannot be read now (missing, locked, no database).
-std::optional<DatabaseFileState> stateNow(const QString& path)
-{
-    try {
-        return HeldFile(path).state;
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-}
-
 // One read of a file: the verdict, or none: it gave way to a write (or the checks stop), the file
 // was locked, or it cannot tell (the file cannot be opened). Called and returning with the lock
 // held, the file in state 3; `read` receives the state the verdict holds for.
 enum class Outcome { Sound, Damaged, GaveWay, Locked, Unknown };
+
+// The bytes of the pages of the file in use, which its check reads: what a percentage counts.
+int64_t bytesInUse(sqlite3* h)
+{
+    sqlite3_stmt* st = nullptr;
+    int64_t bytes = 0;
+    if (sqlite3_prepare_v2(h,
+                           "SELECT (page_count - freelist_count) * page_size "
+                           "FROM pragma_page_count(), pragma_freelist_count(), pragma_page_size()",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        bytes = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return bytes;
+}
 
 Outcome checkOnce(FileCheck& f, std::unique_lock<std::mutex>& lock, std::optional<DatabaseFileState>& read)
 {
@@ -214,11 +208,16 @@ Outcome checkOnce(FileCheck& f, std::unique_lock<std::mutex>& lock, std::optiona
     try {
         file.emplace(path);
         read = file->state;
+        const int64_t toRead = bytesInUse(file->h);
         lock.lock();
-        // A write since the check began to hold the file: it gives way before it reads.
-        if (c.stopping || (f.lastWrite && *f.lastWrite >= f.holdingSince))
+        f.lockedSince.reset();
+        // A write since the check began to hold the file, or a waiter it hands the file to: it gives
+        // way before it reads.
+        if (c.stopping || f.handOver || (f.lastWrite && *f.lastWrite >= f.holdingSince))
             return Outcome::GaveWay;
         f.reading = file->h;   // from here a write into the file stops the check
+        f.bytesRead = dbcore::bytesReadCounter(file->h);
+        f.bytesToRead = toRead;
         assertCheckState(f);
         const auto hold = c.hold;
         lock.unlock();
@@ -240,14 +239,16 @@ Outcome checkOnce(FileCheck& f, std::unique_lock<std::mutex>& lock, std::optiona
     if (!lock.owns_lock())
         lock.lock();
     f.reading = nullptr;
+    f.bytesRead = nullptr;
     if (outcome == Outcome::Damaged)
         f.problem = problem;
     return outcome;
 }
 
-// The check takes what the program leaves: this thread runs at the lowest processor priority and
-// reads at the lowest disk priority of the ordinary class.
-void yieldToTheProgram()
+// A check that nobody waits for takes what the program leaves: its thread runs at the lowest
+// processor priority and reads at the lowest disk priority of the ordinary class. (Only a
+// privileged user could raise them again: a waiter hands the file to a thread of its own.)
+void lowerPriority()
 {
     const auto thread = pid_t(::syscall(SYS_gettid));
     ::setpriority(PRIO_PROCESS, id_t(thread), 19);
@@ -259,20 +260,22 @@ void yieldToTheProgram()
 // held, which it lets go meanwhile. Whoever waits for the checks waits until the listener has heard.
 void settle(Checks& c, FileCheck& f, std::unique_lock<std::mutex>& lock, const std::optional<DatabaseFileState>& state)
 {
-    setState(f, f.problem.isEmpty() ? State::Sound : State::Damaged);
-    const auto listener = f.state == State::Damaged && !c.stopping ? c.listener : nullptr;
-    const QString path = f.path, problem = f.problem;
+    const State verdict = f.problem.isEmpty() ? State::Sound : State::Damaged;
+    setState(f, verdict);
+    f.seen = state;
+    const auto listener = verdict == State::Damaged && !c.stopping ? c.listener : nullptr;
+    const QString path = f.path, key = f.key, problem = f.problem;
+    std::vector<std::function<void(DatabaseCheckState)>> then;
+    for (auto [it, end] = c.afterVerdict.equal_range(key); it != end; it = c.afterVerdict.erase(it))
+        then.push_back(std::move(it->second));
     ++c.telling;
-    if (keepVerdict(c, f.key, state, f.problem)) {
-        lock.unlock();
-        writeRecord(c);
-        lock.lock();
-    }
-    if (listener) {
-        lock.unlock();
+    lock.unlock();
+    dbcore::keepVerdict(key, state, problem);
+    if (listener)
         listener(path, problem);
-        lock.lock();
-    }
+    for (const auto& call : then)
+        call(verdict);
+    lock.lock();
     --c.telling;
     c.changed.notify_all();
 }
@@ -288,14 +291,28 @@ Clock::time_point readAt(const Checks& c, const FileCheck& f)
     return at;
 }
 
-// The thread of a file's check: reads until there is a verdict, the file cannot be read, or the
-// checks stop.
+// The thread of a file's check: reads until there is a verdict, the file cannot be read, the
+// checks stop, or it hands the file to a thread at a waiter's priority (the state stays 2).
 void runCheck(FileCheck& f)
 {
-    yieldToTheProgram();
     Checks& c = checks();
     std::unique_lock lock(c.mutex);
+    f.low = f.waiters == 0;
+    if (f.low) {
+        lock.unlock();
+        lowerPriority();
+        lock.lock();
+    }
     while (!c.stopping) {
+        if (f.handOver) {
+            if (f.waiters > 0) {
+                setState(f, State::Checking);
+                f.handedOver = true;
+                c.changed.notify_all();
+                return;
+            }
+            f.handOver = false;   // its waiters left meanwhile: it reads on as it is
+        }
         if (!f.namedDamaged.isEmpty()) {
             f.problem = f.namedDamaged;
             settle(c, f, lock, std::nullopt);
@@ -317,10 +334,12 @@ void runCheck(FileCheck& f)
             continue;   // the program named it damaged meanwhile
         switch (outcome) {
         case Outcome::GaveWay:
-            setState(f, f.writes == DatabaseWrites::First ? State::GaveWay : State::Checking);
+            setState(f, f.writes == DatabaseWrites::First && !f.handOver ? State::GaveWay : State::Checking);
             continue;
         case Outcome::Locked:
             f.retryAt = Clock::now() + kLockedRetry;
+            if (!f.lockedSince)
+                f.lockedSince = Clock::now();
             setState(f, State::Checking);
             continue;
         case Outcome::Unknown:
@@ -343,16 +362,25 @@ void runCheck(FileCheck& f)
         setState(f, State::Unchecked);   // the checks stop
 }
 
+// A new thread for the file's check, the state 2; its last thread has ended.
+void startThread(FileCheck& f)
+{
+    f.low = f.handOver = f.handedOver = false;
+    f.lockedSince.reset();
+    setState(f, State::Checking);
+    f.thread = std::thread([&f] { runCheck(f); });
+}
+
 // Whether the file was named already (checked, or being checked): a file named as the program
 // writes into it (`writes`) takes that way from now on, whoever named it first (a statement that
 // met damage in it, before the program named it, names it as First).
 bool namedAlready(Checks& c, const QString& key, DatabaseWrites writes)
 {
-    const auto it = c.files.find(key);
-    if (it == c.files.end() || it->second.state == State::Unchecked)
+    FileCheck* f = find(c, key);
+    if (!f || f->state == State::Unchecked)
         return false;
-    it->second.writes = writes;
-    assertCheckState(it->second);
+    f->writes = writes;
+    assertCheckState(*f);
     return true;
 }
 
@@ -367,23 +395,27 @@ void startCheck(const QString& path, DatabaseWrites writes, bool whole)
     const QString key = keyOf(c, path);
     if (c.stopping || (!whole && namedAlready(c, key, writes)))
         return;
-    const auto keptFor = [&]() -> const KeptVerdict* {
-        const auto kept = c.kept.find(key);
-        return kept != c.kept.end() && (!whole || !kept->second.problem.isEmpty()) ? &kept->second : nullptr;
+    const auto keptFor = [&]() -> std::optional<KeptVerdict> {
+        const std::optional<KeptVerdict> kept = dbcore::keptVerdict(key);
+        return kept && (!whole || !kept->problem.isEmpty()) ? kept : std::nullopt;
     };
-    if (keptFor() && c.files[key].state == State::Unchecked) {
-        lock.unlock();
-        const std::optional<DatabaseFileState> now = stateNow(path);
-        lock.lock();
-        if (c.stopping || (!whole && namedAlready(c, key, writes)))
-            return;
-        FileCheck& f = c.files[key];
+    const auto name = [&](FileCheck& f) {
         if (f.path.isEmpty() || !whole) {
             f.path = path;
             f.key = key;
             f.writes = writes;
         }
-        if (const KeptVerdict* kept = keptFor(); kept && now && kept->state == *now && f.state == State::Unchecked) {
+    };
+    if (keptFor() && c.files[key].state == State::Unchecked) {
+        lock.unlock();
+        const std::optional<DatabaseFileState> now = dbcore::stateNow(path);
+        lock.lock();
+        if (c.stopping || (!whole && namedAlready(c, key, writes)))
+            return;
+        FileCheck& f = c.files[key];
+        name(f);
+        if (const std::optional<KeptVerdict> kept = keptFor();
+            kept && now && kept->state == *now && f.state == State::Unchecked) {
             f.problem = kept->problem;
             settle(c, f, lock, now);
             return;
@@ -409,16 +441,11 @@ void startCheck(const QString& path, DatabaseWrites writes, bool whole)
         check = &c.files[key];   // the checks may have stopped and started again meanwhile
     }
     FileCheck& f = *check;
-    if (f.path.isEmpty() || !whole) {
-        f.path = path;
-        f.key = key;
-        f.writes = writes;
-    }
+    name(f);
     f.whole = whole;
     f.lastWrite.reset();
     f.retryAt.reset();
-    setState(f, State::Checking);
-    f.thread = std::thread([&f] { runCheck(f); });
+    startThread(f);
 }
 
 // Stops the check of the file from reading, until the program has left the file alone.
@@ -429,6 +456,78 @@ void stopReading(FileCheck& f)
         sqlite3_interrupt(f.reading);
 }
 
+// A file found sound that is no longer in the state the program last saw of it (another program
+// wrote into it) is checked again, in its way. Whether it is.
+bool checkAgainIfChanged(const QString& path, const std::optional<DatabaseFileState>& state)
+{
+    Checks& c = checks();
+    DatabaseWrites writes = DatabaseWrites::First;
+    {
+        std::lock_guard lock(c.mutex);
+        FileCheck* f = c.stopping ? nullptr : find(c, keyOf(c, path));
+        if (!f || f->state != State::Sound || (state && state == f->seen))
+            return false;
+        f->seen.reset();
+        setState(*f, State::Unchecked);
+        writes = f->writes;
+    }
+    startCheck(path, writes, false);
+    return true;
+}
+
+// The waiter's side of a check that runs at the lowest priority: it asks the check's thread to
+// end, and once it has, starts the next from this thread, at its priority. With the lock held,
+// which it lets go meanwhile; false when the checks stopped meanwhile.
+bool handOver(Checks& c, const QString& key, std::unique_lock<std::mutex>& lock)
+{
+    FileCheck* f = find(c, key);
+    if (!f || !threadRuns(f->state))
+        return true;
+    if (f->low && !f->handOver && !f->handedOver) {
+        f->handOver = true;
+        if (f->reading)
+            sqlite3_interrupt(f->reading);
+        c.changed.notify_all();
+    }
+    if (!f->handedOver)
+        return true;
+    const int run = c.run;
+    std::thread ended = std::move(f->thread);
+    f->handedOver = false;
+    lock.unlock();
+    ended.join();
+    lock.lock();
+    f = find(c, key);
+    if (c.stopping || c.run != run || !f)
+        return false;
+    startThread(*f);
+    return true;
+}
+
+// How the wait for the file's verdict ends, or none yet; with the lock held.
+std::optional<VerdictWait> waitEnds(Checks& c, const QString& key, const std::stop_token& leave,
+                                    Clock::time_point begun)
+{
+    const FileCheck* f = find(c, key);
+    if (c.stopping || !f)
+        return VerdictWait::Unknown;
+    switch (f->state) {
+    case State::Sound:
+        return VerdictWait::Sound;
+    case State::Damaged:
+        return VerdictWait::Damaged;
+    case State::Unchecked:
+        return VerdictWait::Unknown;
+    default:
+        break;
+    }
+    if (leave.stop_requested())
+        return VerdictWait::Left;
+    if (f->lockedSince && Clock::now() >= std::max(*f->lockedSince, begun) + dbcore::kLockWait)
+        return VerdictWait::InUse;
+    return std::nullopt;
+}
+
 }   // namespace
 
 namespace dbcore {
@@ -437,22 +536,21 @@ bool mayWriteInto(const QString& path, QString* refusal)
 {
     Checks& c = checks();
     std::lock_guard lock(c.mutex);
-    const auto it = c.files.find(keyOf(c, path));
-    if (it == c.files.end())
+    FileCheck* f = find(c, keyOf(c, path));
+    if (!f)
         return true;
-    FileCheck& f = it->second;
-    if (f.state == State::Damaged) {
+    if (f->state == State::Damaged) {
         *refusal = QStringLiteral("The database file '%1' is damaged: nothing more is written into it.").arg(path);
         return false;
     }
-    if (f.writes == DatabaseWrites::AfterVerdict && f.state != State::Sound) {
+    if (f->writes == DatabaseWrites::AfterVerdict && f->state != State::Sound) {
         *refusal = QStringLiteral("The database file '%1' has not been found sound yet: nothing is written into it "
                                   "before its check ends.")
                        .arg(path);
         return false;
     }
-    if (threadRuns(f.state))
-        stopReading(f);
+    if (threadRuns(f->state))
+        stopReading(*f);
     return true;
 }
 
@@ -477,6 +575,42 @@ void checkAgain(const QStringList& paths)
         startCheck(path, DatabaseWrites::First, true);
 }
 
+void fileLocked(const QString& path, const std::optional<DatabaseFileState>& state)
+{
+    checkAgainIfChanged(path, state);
+}
+
+void fileLeft(const QString& path, const std::optional<DatabaseFileState>& state)
+{
+    Checks& c = checks();
+    std::lock_guard lock(c.mutex);
+    if (FileCheck* f = c.stopping ? nullptr : find(c, keyOf(c, path)); f && f->state != State::Damaged)
+        f->seen = state;
+}
+
+std::vector<FileAtQuit> filesAtQuit()
+{
+    Checks& c = checks();
+    std::lock_guard lock(c.mutex);
+    std::vector<FileAtQuit> files;
+    for (const auto& [key, f] : c.files) {
+        if (f.state == State::Sound && f.seen)
+            files.push_back({key, f.seen});
+        else if (threadRuns(f.state))
+            files.push_back({key, std::nullopt});
+    }
+    return files;
+}
+
+std::optional<DatabaseFileState> stateNow(const QString& path)
+{
+    try {
+        return HeldFile(path).state;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
 }   // namespace dbcore
 
 bool IsDamageError(int number) { return (number & 0xFF) == SQLITE_CORRUPT || (number & 0xFF) == SQLITE_NOTADB; }
@@ -494,34 +628,103 @@ void SetDamagedFileListener(std::function<void(const QString& path, const QStrin
     c.listener = std::move(listener);
 }
 
+void AfterDatabaseVerdict(const QString& path, std::function<void(DatabaseCheckState verdict)> then)
+{
+    Checks& c = checks();
+    std::unique_lock lock(c.mutex);
+    const QString key = keyOf(c, path);
+    const FileCheck* f = find(c, key);
+    if (f && (f->state == State::Sound || f->state == State::Damaged)) {
+        const State verdict = f->state;
+        lock.unlock();
+        then(verdict);
+        return;
+    }
+    if (!c.stopping)
+        c.afterVerdict.emplace(key, std::move(then));
+}
+
 DatabaseCheckState DatabaseFileCheckState(const QString& path)
 {
     Checks& c = checks();
     std::lock_guard lock(c.mutex);
-    const auto it = c.files.find(keyOf(c, path));
-    return it == c.files.end() ? State::Unchecked : it->second.state;
+    const FileCheck* f = find(c, keyOf(c, path));
+    return f ? f->state : State::Unchecked;
 }
 
 bool DatabaseFileDamaged(const QString& path) { return DatabaseFileCheckState(path) == State::Damaged; }
 
-DatabaseCheckState AwaitDatabaseVerdict(const QString& path)
+int DatabaseCheckPercentRead(const QString& path)
 {
     Checks& c = checks();
+    std::lock_guard lock(c.mutex);
+    const FileCheck* f = find(c, keyOf(c, path));
+    if (!f || !threadRuns(f->state))
+        return -1;
+    if (f->state != State::Holding || !f->bytesRead || f->bytesToRead <= 0)
+        return 0;
+    return int(std::min<int64_t>(99, f->bytesRead->load(std::memory_order_relaxed) * 100 / f->bytesToRead));
+}
+
+bool WritesWaitForCheck(const QString& path)
+{
+    Checks& c = checks();
+    {
+        std::lock_guard lock(c.mutex);
+        const FileCheck* f = c.stopping ? nullptr : find(c, keyOf(c, path));
+        if (!f || f->writes != DatabaseWrites::AfterVerdict || f->state == State::Damaged)
+            return false;
+        if (f->state != State::Sound)
+            return true;
+    }
+    return checkAgainIfChanged(path, dbcore::stateNow(path));
+}
+
+VerdictWait AwaitDatabaseVerdict(const QString& path, std::stop_token leave)
+{
+    Checks& c = checks();
+    // Made before the lock is taken and ended after it is let go: it takes the lock itself.
+    const std::stop_callback wake(leave, [&c] {
+        std::lock_guard lock(c.mutex);
+        c.changed.notify_all();
+    });
+    const Clock::time_point begun = Clock::now();
+    QString key;
     DatabaseWrites writes = DatabaseWrites::First;
     {
         std::lock_guard lock(c.mutex);
-        if (const auto it = c.files.find(keyOf(c, path)); it != c.files.end())
-            writes = it->second.writes;
+        if (c.stopping)
+            return VerdictWait::Unknown;
+        key = keyOf(c, path);
+        FileCheck& f = c.files[key];
+        if (f.path.isEmpty()) {
+            f.path = path;
+            f.key = key;
+        }
+        ++f.waiters;   // a thread started from here on runs at this thread's priority
+        writes = f.writes;
     }
     startCheck(path, writes, false);   // unless it is checked or being checked
     std::unique_lock lock(c.mutex);
-    const QString key = keyOf(c, path);
-    c.changed.wait(lock, [&] {
-        const auto it = c.files.find(key);
-        return c.stopping || it == c.files.end() || !threadRuns(it->second.state);
-    });
-    const auto it = c.files.find(key);
-    return it == c.files.end() ? State::Unchecked : it->second.state;
+    const int run = c.run;
+    std::optional<VerdictWait> end;
+    while (!(end = waitEnds(c, key, leave, begun))) {
+        if (!handOver(c, key, lock))
+            continue;   // the checks stopped meanwhile
+        const FileCheck* f = find(c, key);
+        if (f && f->handedOver)
+            continue;
+        if (f && f->lockedSince)
+            c.changed.wait_until(lock, std::max(*f->lockedSince, begun) + dbcore::kLockWait);
+        else
+            c.changed.wait(lock);
+    }
+    if (FileCheck* f = find(c, key); f && c.run == run && !c.stopping) {
+        --f->waiters;
+        if (f->handedOver)
+            handOver(c, key, lock);   // its thread ended for this wait: the next reads on without it
+    }
+    return *end;
 }
 
 void DatabaseDamageFound(const QString& path, const QString& problem)
@@ -547,41 +750,9 @@ void DatabaseDamageFound(const QString& path, const QString& problem)
     }
     f.problem = problem;
     lock.unlock();
-    const std::optional<DatabaseFileState> now = stateNow(path);
+    const std::optional<DatabaseFileState> now = dbcore::stateNow(path);
     lock.lock();
     settle(c, f, lock, now);
-}
-
-void KeepDatabaseVerdictsIn(const QString& recordPath)
-{
-    KeptVerdicts kept = recordPath.isEmpty() ? KeptVerdicts() : ReadKeptVerdicts(recordPath);
-    Checks& c = checks();
-    std::lock_guard lock(c.mutex);
-    c.record = recordPath;
-    for (const auto& [file, verdict] : c.kept)
-        kept[file] = verdict;   // the verdicts of this run stand
-    c.kept.swap(kept);
-}
-
-void KeepVerdictsOfSoundFiles()
-{
-    Checks& c = checks();
-    std::unique_lock lock(c.mutex);
-    QStringList sound;
-    for (const auto& [key, f] : c.files)
-        if (f.state == State::Sound && !QFile::exists(key + QStringLiteral("-journal")))
-            sound << key;
-    lock.unlock();
-    std::map<QString, std::optional<DatabaseFileState>> states;
-    for (const QString& key : sound)
-        states[key] = stateNow(key);
-    lock.lock();
-    bool changed = false;
-    for (const auto& [key, state] : states)
-        changed = keepVerdict(c, key, state, QString()) || changed;
-    lock.unlock();
-    if (changed)
-        writeRecord(c);
 }
 
 void SetDatabaseCheckQuietTime(std::chrono::milliseconds quiet)
@@ -616,6 +787,7 @@ void StopDatabaseChecks()
     Checks& c = checks();
     std::unique_lock lock(c.mutex);
     c.stopping = true;
+    ++c.run;
     c.listener = nullptr;
     for (auto& [key, f] : c.files)
         if (f.reading)
@@ -627,10 +799,10 @@ void StopDatabaseChecks()
     for (auto& [key, f] : files)
         if (f.thread.joinable())
             f.thread.join();
+    dbcore::forgetKeptVerdicts();
     lock.lock();
-    c.kept.clear();
     c.canonical.clear();
-    c.record.clear();
+    c.afterVerdict.clear();
     c.hold = nullptr;
     c.quiet = kQuietTime;
     c.stopping = false;

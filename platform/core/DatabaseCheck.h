@@ -15,22 +15,30 @@
 //   AfterVerdict  the verdict comes first (the save file, which holds the shop's kept work, among
 //                 whose pages a damaged free list would place new rows): nothing is written into
 //                 the file until it has a clean verdict in this run. A caller that is about to write
-//                 waits for it (AwaitDatabaseVerdict); the connection's guards refuse any other
-//                 write as they refuse one into a damaged file.
+//                 asks whether it must wait (WritesWaitForCheck) and waits (AwaitDatabaseVerdict);
+//                 the connection's guards refuse any other write as they refuse one into a damaged
+//                 file.
 //
-// A verdict is kept with what identifies the file's state (DatabaseVerdicts.h): asked again for a
-// file in the same state, the check reads nothing but its header, and a file as it was at its last
-// verdict has that verdict as soon as CheckDatabaseFiles returns. Given a place
-// (KeepDatabaseVerdictsIn), the verdicts outlast the run; at a clean quit the program records its
-// own last writes as clean (KeepVerdictsOfSoundFiles). Damage below the file system that leaves a
-// file's size, time and change counter as they were is found only when a statement reads it.
+// Sound means a state the program saw: its check's, or the one its own last write left (the
+// shared connection tells: WatchedFiles.h). A file found sound that another program changed since
+// is checked again, in its way, as soon as the program next locks it or is about to write into it,
+// and is never kept as sound at a quit (DatabaseVerdicts.h keeps the verdicts from one run to the
+// next). Damage below the file system that leaves a file's size, time and change counter as they
+// were is found only when a statement reads it.
+//
+// A check runs at the lowest priority of the machine (processor and disk) while nobody waits for
+// it; one that somebody waits for runs at the waiter's priority until its verdict (a check at the
+// lowest priority cannot be raised by an ordinary user: it hands the file to a new check on a
+// thread of the waiter's, which reads again what the old one read, from the system's cache).
 //
 // The states of a file's check, and what holds in each. Every change of state happens under the
 // checks' one mutex, and asserts these facts in debug builds (assertCheckState, DatabaseCheck.cpp).
 //  1. Unchecked: no verdict in this run and no thread: not asked for, or the last check could not
 //     open the file. It holds no lock of the checks.
 //  2. Checking: its thread runs and waits to read: at once when first asked for or when a
-//     statement met damage; after a moment when the file was found locked. No lock.
+//     statement met damage; after a moment when the file was found locked. No lock. (A thread
+//     handing the file to one at a waiter's priority ends in this state; the waiter starts the
+//     next at once.)
 //  3. Holding: its thread opens the file on a connection of its own, read-locks it and reads it.
 //     Only in this state is that connection named (once the file is locked), and only then may a
 //     write interrupt it (sqlite3_interrupt, from the thread that writes).
@@ -43,18 +51,21 @@
 //  6. Damaged: read damaged, or in the state of a kept damaged verdict, or named so by the program
 //     (DatabaseDamageFound). Never written again nor checked again in this run; the listener heard
 //     of it once. No thread.
-// A statement that meets damage moves a file in 5 (or in 2-4, which then read it whole) to 2.
+// A statement that meets damage moves a file in 5 (or in 2-4, which then read it whole) to 2; so
+// does another program's change of a file in 5.
 //
-//   KeepDatabaseVerdictsIn(folder + "/Program.dbcheck");
+//   KeepDatabaseVerdictsIn(folder + "/Program.dbcheck");               // DatabaseVerdicts.h
 //   SetDamagedFileListener([](const QString& path, const QString& problem) { ... });
 //   CheckDatabaseFiles({workingPath}, DatabaseWrites::First);         // returns at once
 //   CheckDatabaseFiles({savePath}, DatabaseWrites::AfterVerdict);
-//   ... AwaitDatabaseVerdict(savePath) == DatabaseCheckState::Sound ... // before a save
+//   if (!WritesWaitForCheck(savePath) || AwaitDatabaseVerdict(savePath, leave) == VerdictWait::Sound)
+//       ... save ...
 //   KeepVerdictsOfSoundFiles();                                        // at a clean quit
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <stop_token>
 
 struct sqlite3;
 
@@ -68,23 +79,34 @@ void CheckDatabaseFiles(const QStringList& paths, DatabaseWrites writes = Databa
 // Called once per file found damaged, on the thread that found it (a check's, or one that asked
 // for the checks): the file's path as given and the first problem found (SQLite's text).
 void SetDamagedFileListener(std::function<void(const QString& path, const QString& problem)> listener);
+// Calls `then` once with the file's next verdict in this run (Sound or Damaged), on the thread that
+// reaches it, or here at once when the file has one now. Forgotten when the checks stop.
+void AfterDatabaseVerdict(const QString& path, std::function<void(DatabaseCheckState verdict)> then);
 DatabaseCheckState DatabaseFileCheckState(const QString& path);   // Unchecked for a file never named
 bool DatabaseFileDamaged(const QString& path);
+// How much of the file its check has read so far, in percent (0-99); -1 when no check reads it now.
+int DatabaseCheckPercentRead(const QString& path);
+
+// Whether a write into the file must wait for its check now: a file of AfterVerdict without a
+// verdict in this run, or one found sound that another program changed since (its check starts
+// again here). A file never named, one of First, and a damaged one (refused at once) do not wait.
+bool WritesWaitForCheck(const QString& path);
+// How a wait for a file's verdict ended.
+enum class VerdictWait {
+    Sound,     // found sound
+    Damaged,   // found damaged
+    Left,      // the waiter left first (`leave` asked to stop)
+    InUse,     // another program kept the file locked for as long as a write waits for a lock
+    Unknown,   // it cannot be checked (the file does not open), or the checks stop
+};
 // Waits until the file has a verdict in this run, starting its check when none runs (in the way it
-// was named with, else First): Sound or Damaged; Unchecked when it cannot be checked or the checks
-// stop. It waits on this thread: a window thread waits through RunAside (Database.h).
-DatabaseCheckState AwaitDatabaseVerdict(const QString& path);
+// was named with, else First), at this thread's priority. It waits on this thread: a window thread
+// waits through RunAside (Database.h).
+VerdictWait AwaitDatabaseVerdict(const QString& path, std::stop_token leave = {});
 // Names the file damaged, as a check that found `problem` would: a disagreement that only a closer
 // look than the check's finds (a table and its index that differ).
 void DatabaseDamageFound(const QString& path, const QString& problem);
 
-// The file that keeps the verdicts from one run to the next (read now, rewritten at each new
-// verdict); empty: they last for the run.
-void KeepDatabaseVerdictsIn(const QString& recordPath);
-// Keeps, as clean, the state every Sound file has now: the program's clean quit, once its last
-// write went in (no transaction open; a file with a journal beside it, a write that did not end,
-// is not kept), so that the next start need not read a file nothing else touched meanwhile.
-void KeepVerdictsOfSoundFiles();
 // How long the program must have left a file of DatabaseWrites::First alone (no statement writing
 // it) before its check, having given way, reads it again.
 void SetDatabaseCheckQuietTime(std::chrono::milliseconds quiet);
@@ -103,17 +125,3 @@ void SetDatabaseCheckHold(std::function<void(sqlite3* reading)> hold);
 inline constexpr int kErrNotADatabase = 26;
 // Whether an engine error's number (DbError::number) says the file is damaged or no database.
 bool IsDamageError(int number);
-
-// What the shared connection's guards (ConnectionGuards.cpp) ask of the checks.
-namespace dbcore {
-// Whether the program may write into the file now: not in state 6, nor a file of AfterVerdict
-// before state 5; `refusal` then receives why. When it may, a check that reads the file gives way
-// (3 to 4). A file never named may be written.
-bool mayWriteInto(const QString& path, QString* refusal);
-// A lock the program's writing needs may be a check's: every check that reads a file of
-// DatabaseWrites::First gives way. Whether such a check still holds its file (it lets it go as soon
-// as its thread runs).
-bool giveWayEverywhere();
-// A statement met damage in these files: each is read whole at once, whatever its last verdict.
-void checkAgain(const QStringList& paths);
-}   // namespace dbcore

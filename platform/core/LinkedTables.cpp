@@ -52,9 +52,11 @@ void Database::setLink(const QString& name, const QString& connect, const QStrin
         throw DbError(kErrItemNotFound, QStringLiteral("Item not found in this collection."));
 }
 
-void Database::refreshLink(const QString& name) const
+void Database::refreshLink(const QString& name) const { checkLink(tableDef(name)); }
+
+void Database::checkLink(const TableDef& def) const
 {
-    const TableDef def = tableDef(name);
+    const QString& name = def.name;
     if (def.connect.isEmpty())
         return;
     static const QString key = QStringLiteral(";DATABASE=");

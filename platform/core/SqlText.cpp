@@ -1,6 +1,7 @@
 #include "platform/core/SqlText.h"
 
 #include "platform/core/DateSerial.h"
+#include "platform/core/WatchedFiles.h"
 
 #include <QFileInfo>
 
@@ -22,7 +23,8 @@ QString uriFor(const QString& path, bool readOnly)
     p.replace(QLatin1Char('%'), QStringLiteral("%25"));
     p.replace(QLatin1Char('?'), QStringLiteral("%3f"));
     p.replace(QLatin1Char('#'), QStringLiteral("%23"));
-    return QStringLiteral("file:") + p + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+    return QStringLiteral("file:") + p + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")) +
+           QStringLiteral("&vfs=") + QLatin1String(watchedVfs());
 }
 
 QString translateSql(const QString& sql)

@@ -5,9 +5,10 @@
 
 namespace dbcore {
 
-QString quoteIdent(const QString& name);                      // "name", inner quotes doubled
-QString quoteText(const QString& text);                       // 'text', inner quotes doubled
-QString uriFor(const QString& path, bool readOnly = false);   // file:<absolute path>?mode=rw (ro)
+QString quoteIdent(const QString& name);   // "name", inner quotes doubled
+QString quoteText(const QString& text);    // 'text', inner quotes doubled
+// file:<absolute path>?mode=rw (ro), through the watched VFS (WatchedFiles.h)
+QString uriFor(const QString& path, bool readOnly = false);
 // Jet's date literal #yyyy/mm/dd# becomes a quoted text outside quoted text and identifiers.
 QString translateSql(const QString& sql);
 

@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QWindow>
 
 // One filter on the application sees every input event before its widget: it refuses input to
@@ -41,8 +42,10 @@ protected:
         Form* form = fw ? fw->form() : nullptr;
         if (!form)
             return false;
-        if (!form->isEnabled() && isInput(e->type()))
+        if (!form->isEnabled() && isInput(e->type())) {
+            refuse(form, w, e);
             return true;
+        }
         if (form->keyPreview() && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease))
             return preview(form, w, static_cast<QKeyEvent*>(e));
         return false;
@@ -76,6 +79,35 @@ private:
         default:
             return false;
         }
+    }
+
+    // Input to a form that is not enabled: its way out when it has one and this is it, else a beep
+    // at a key (not a modifier alone: part of a key to come) or a click.
+    static void refuse(Form* form, QWidget* w, QEvent* e)
+    {
+        if (form->wayOut_ && isWayOut(form, w, e)) {
+            form->wayOut_();
+            return;
+        }
+        if ((e->type() == QEvent::KeyPress && !IsModifierKey(static_cast<QKeyEvent*>(e)->key())) ||
+            e->type() == QEvent::MouseButtonPress)
+            Beep();
+    }
+
+    // Esc, or a click let go over the form's cancel button.
+    static bool isWayOut(Form* form, QWidget* w, QEvent* e)
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+        }
+        QWidget* control = form->cancel_;
+        if (e->type() != QEvent::MouseButtonRelease || !control || !control->isVisible() ||
+            (w != control && !control->isAncestorOf(w)))
+            return false;
+        const auto* click = static_cast<QMouseEvent*>(e);
+        return click->button() == Qt::LeftButton &&
+               control->rect().contains(control->mapFromGlobal(click->globalPosition().toPoint()));
     }
 
     // A key event travels up from its first receiver through the parents; the form sees it once.
@@ -131,9 +163,15 @@ FormWindow::FormWindow(Form* form) : QWidget(nullptr, Qt::Window), form_(form)
 void FormWindow::closeEvent(QCloseEvent* e)
 {
     e->ignore();   // the form decides; unloading hides and deletes the window
-    if (form_ && form_->isEnabled() && form_->window_ == this) {
+    if (!form_ || form_->window_ != this)
+        return;
+    if (form_->isEnabled()) {
         CommitComposition(this);   // what is being composed is kept, as a click elsewhere keeps it
         form_->unload(vbFormControlMenu);
+    } else if (form_->wayOut_) {
+        form_->wayOut_();
+    } else {
+        Beep();
     }
 }
 
@@ -350,6 +388,8 @@ void Form::activated(bool active)
     else
         RunGuarded(name_, QStringLiteral("Form_Deactivate"), [this] { Form_Deactivate(); });
 }
+
+void Form::pressCancel() { pressAccessKey(cancel_, vbKeyEscape); }
 
 void Form::pressAccessKey(QWidget* target, int keyCode)
 {

@@ -3,7 +3,8 @@
 // builds the window and its controls (the design state) and runs Form_Load; unloading asks
 // Form_QueryUnload and Form_Unload, then hides the window and deletes it once control is back
 // in the event loop, so a handler of the window may unload it. A form that is not enabled is an
-// input gate: its window refuses mouse, keyboard and close requests without greying anything.
+// input gate: its window refuses mouse, keyboard and close requests without greying anything (a
+// key or a click with a beep), but for the way out of a wait it may be given.
 #include "platform/core/MousePointer.h"
 
 #include <QObject>
@@ -54,9 +55,13 @@ public:
     void hide();
     bool isVisible() const;
 
-    // The input gate (the run time's Enabled of a form).
+    // The input gate (the run time's Enabled of a form). A key or click it refuses beeps.
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
+    // While the form is not enabled, the way out of a wait that has written nothing yet: a click
+    // on its cancel button, Esc and a request to close the window call `leave` instead of being
+    // refused. An empty `leave`: none.
+    void setWayOut(std::function<void()> leave) { wayOut_ = std::move(leave); }
 
     // The control that has the focus in this window (also while another window is active);
     // nullptr when none has it.
@@ -69,6 +74,7 @@ public:
     void setCaption(const QString& caption);
     QString caption();
     void setCancelButton(QWidget* control) { cancel_ = control; }     // Esc presses it
+    void pressCancel();                                               // as Esc does
     void setDefaultButton(QWidget* control) { default_ = control; }   // Enter presses it
     void setKeyPreview(bool on) { keyPreview_ = on; }
     bool keyPreview() const { return keyPreview_; }
@@ -106,6 +112,7 @@ private:
     QString name_;
     QPointer<FormWindow> window_;
     bool enabled_ = true;
+    std::function<void()> wayOut_;
     bool active_ = false;
     bool keyPreview_ = false;
     int mousePointer_ = vbDefault;

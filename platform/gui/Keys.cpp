@@ -133,3 +133,5 @@ bool KeyListContains(const QString& keys, int keyCode, int shift)
             return true;
     return false;
 }
+
+bool IsModifierKey(int qtKey) { return qtKey >= Qt::Key_Shift && qtKey <= Qt::Key_ScrollLock; }

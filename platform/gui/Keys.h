@@ -38,6 +38,9 @@ int VbShiftState(Qt::KeyboardModifiers modifiers);
 // The Shift mask of a key event: Backtab is Shift+Tab, whether or not Qt sets the modifier on it.
 int VbShiftState(const QKeyEvent* event);
 Qt::Key QtKeyOf(int vbKeyCode);   // Qt::Key_unknown when there is none
+// A modifier or lock key (Shift, Ctrl, Alt, Meta, Caps Lock ...): pressed alone it is part of a key
+// to come, not a key of its own.
+bool IsModifierKey(int qtKey);
 Qt::KeyboardModifiers QtModifiersOf(int shift);
 // A key event for a code and Shift mask, with the text the key types (letters, digits, space).
 QKeyEvent MakeKeyEvent(int type, int keyCode, int shift);

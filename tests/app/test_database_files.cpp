@@ -20,6 +20,7 @@
 #include "tests/support/Unwritable.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -163,7 +164,7 @@ struct WhileSaveWaits {
         QObject::connect(&poll, &QTimer::timeout, [this, then] {
             FormWindow* w = gSave().loadedWindow();
             auto* notice = w ? w->findChild<QLabel*>(QStringLiteral("labWait")) : nullptr;
-            if (!seen && notice && notice->text() == QStringLiteral("計算結果保存中\nファイル確認中")) {
+            if (!seen && notice && notice->text().startsWith(QStringLiteral("計算結果保存中\nファイル確認中"))) {
                 seen = true;
                 then();
             }
@@ -366,8 +367,9 @@ TEST_F(DamagedFileRoadTest, ASaveIntoAFileWhoseFreeListNamesAPageInUseIsRefusedA
     EXPECT_EQ(saves, FileDigest(save, tables));
 }
 
-// A folder moved (its save file's links point elsewhere) whose save file is damaged: the links stay
-// as they are, nothing is written into the file, and the program runs, saying why it saves nothing.
+// A folder moved (its save file's links point elsewhere) whose save file is damaged: the start
+// waits for nothing; once the check has found the file damaged the links stay as they are, nothing
+// is written into it, and the program runs, its line saying why it saves nothing.
 TEST_F(DamagedFileRoadTest, AMovedFolderWithADamagedSaveFileStartsWithoutRepointingItsLinks)
 {
     restore();
@@ -375,31 +377,42 @@ TEST_F(DamagedFileRoadTest, AMovedFolderWithADamagedSaveFileStartsWithoutRepoint
     DamageMiddle(fx_.savePath());
     const QByteArray bytes = readFile(fx_.savePath());
     {
-        ScriptedMsgBox boxes;
-        boxes.expect(QStringLiteral("データベース破損"), vbOK, QStringLiteral("Panelo2保存.mdb"));
+        ScriptedMsgBox none;
         ASSERT_EQ(StartResult::Runs, Main());
-        EXPECT_EQ(1u, boxes.shown().size());
+        WaitForDatabaseChecks();
+        QCoreApplication::processEvents();   // the verdict comes through the window's events
     }
+    EXPECT_TRUE(DatabaseFileDamaged(fx_.savePath()));
+    EXPECT_TRUE(gTavo().labDamage->isVisible());
     EXPECT_TRUE(fx_.errLog().contains(QStringLiteral("The links were not re-pointed"))) << fx_.errLog().toStdString();
     end();
     EXPECT_EQ(bytes, readFile(fx_.savePath()));
 }
 
-// The program started while the check of each file holds it, as the check of large files does for
-// seconds: the user's first work into the working file runs at once; a save waits for the save
-// file's verdict, saying so, and goes in once the check has found the file sound.
+// The program started in a moved folder (its save file's links point elsewhere) while the check of
+// each file holds it, as the check of large files does for seconds: the start waits for neither;
+// the user's first work into the working file runs at once; a save waits for the save file's
+// verdict, saying so, and goes in once the check has found the file sound; the links are re-pointed
+// once the verdict has come.
 class CheckUnderWayTest : public MainWindowTest {
 protected:
     void prepare() override
     {
         sql(QStringLiteral("INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES (1,300,450,5,255,-1),"
                            "(2,200,600,3,65280,0);"));
-        // A folder started before: its links point at its working file already (re-pointing
-        // them would wait for the save file's check).
-        ExecOnFile(fx_.savePath(), QStringLiteral("UPDATE LinkedTables SET Connect=';DATABASE=' || %1")
-                                       .arg(QStringLiteral("'%1'").arg(fx_.workingPath())));
+        ExecOnFile(fx_.savePath(),
+                   QStringLiteral("UPDATE LinkedTables SET Connect=';DATABASE=/elsewhere/Panelo2.mdb'"));
         held_.emplace();
         SetDatabaseCheckQuietTime(std::chrono::milliseconds(50));
+    }
+    // The links of the save file that point at the working file.
+    int linksHere()
+    {
+        return gDaoSave()
+            .Lookup(QStringLiteral("LinkedTables"), QStringLiteral("COUNT(*)"),
+                    QStringLiteral("Connect=") +
+                        gBase().CvtSQL(Variant(QStringLiteral(";DATABASE=") + fx_.workingPath()), kSqlText))
+            .intValue();
     }
     std::optional<HeldChecks> held_;
 };
@@ -408,6 +421,7 @@ TEST_F(CheckUnderWayTest, TheWorkingFileIsWrittenAtOnceAndASaveWaitsForTheSaveFi
 {
     ScriptedMsgBox none;
     ASSERT_TRUE(WaitFor([&] { return held_->holds >= 2; }));
+    EXPECT_EQ(0, linksHere());
     EXPECT_TRUE(ReturnsWithinBound([&] { enterRows(tavo().TDBBozai, {{"601", "1820", "1"}}); }));
     EXPECT_TRUE(ReturnsWithinBound([&] { click(tavo().lbutCompute); }));
     EXPECT_EQ(
@@ -427,6 +441,7 @@ TEST_F(CheckUnderWayTest, TheWorkingFileIsWrittenAtOnceAndASaveWaitsForTheSaveFi
     EXPECT_EQ(1, gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QString()).intValue());
     WaitForDatabaseChecks();
     EXPECT_FALSE(DatabaseFileDamaged(fx_.workingPath()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return linksHere() == 8; }));
 }
 
 // The save file damaged, its check let go while rows are being typed: no box comes, every key

@@ -7,6 +7,7 @@
 #include "platform/core/AppInfo.h"
 #include "platform/core/Database.h"
 #include "platform/core/DatabaseCheck.h"
+#include "platform/core/DatabaseVerdicts.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/gui/Label.h"
 #include "tests/app/MainWindowFixture.h"
@@ -57,6 +58,9 @@ TEST_F(StartupTest, AGoodStartRelinksTheSaveDatabaseAndShowsTheMainWindow)
                        "UPDATE システム設定 SET スリット線=1, 並び替え項目=',端材の少ない順,欠片（穴）の少ない順';"));
     ScriptedMsgBox boxes;   // no box at all
     ASSERT_EQ(StartResult::Runs, Main());
+    // The links are re-pointed once the save file's check has found it sound.
+    WaitForDatabaseChecks();
+    QCoreApplication::processEvents();
     EXPECT_EQ(fx_.workingPath(), DbPath);
     EXPECT_EQ(fx_.savePath(), SaveDbPath);
     EXPECT_FALSE(gSplash().isLoaded());
@@ -83,6 +87,10 @@ TEST_F(StartupTest, TheStartDeletesTheRowsADeletionStoppedBetweenItsStepsLeft)
         QStringLiteral("INSERT INTO 保存 (保存番号,保存名) VALUES (2,'案B');"
                        "INSERT INTO 保存パターン部材 (保存番号,パターン番号,連番) VALUES (1,1,1),(2,1,1),(3,1,1);"
                        "INSERT INTO 保存設定 (保存番号,ライン,ライン幅) VALUES (2,255,3),(3,255,3);"));
+    // The save file known sound as it is (its verdict kept): only then does the start sweep.
+    KeepDatabaseVerdictsIn(fx_.path(QStringLiteral("Panelo2.dbcheck")));
+    ASSERT_EQ(VerdictWait::Sound, AwaitDatabaseVerdict(fx_.savePath()));
+    StopDatabaseChecks();
     ScriptedMsgBox boxes;   // no box at all
     ASSERT_EQ(StartResult::Runs, Main());
     const auto numbers = [](const QString& table) {
@@ -134,11 +142,11 @@ TEST_F(StartupTest, ASaveDatabaseWithoutALinkEndsAfterTheRelinkMessage)
               boxes.shown()[0].text);
     EXPECT_EQ(vbCritical, boxes.shown()[0].style);
     EXPECT_FALSE(gTavo().isLoaded());
-    // Relinking stopped at the missing link: the ones after it point where they pointed.
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(QStringLiteral(";DATABASE=") + fx_.workingPath(), linkOf(kLinked[i]));
-    for (int i = 4; i < 8; ++i)
-        EXPECT_EQ(QStringLiteral(";DATABASE="), linkOf(kLinked[i])) << kLinked[i].toStdString();
+    // The save file has no verdict yet: relinking checked the links up to the missing one and wrote
+    // none.
+    for (const QString& table : kLinked)
+        if (table != QStringLiteral("パターン母材"))
+            EXPECT_EQ(QStringLiteral(";DATABASE="), linkOf(table)) << table.toStdString();
 }
 
 // While it lives, no file of this process may grow: a write that would fails (EFBIG) as it

@@ -4,8 +4,10 @@
 // nothing is written into the save file before its verdict; a verdict kept with the state of its
 // file spares the next check of that file in that state, and only then, and the program's clean
 // quit keeps its own last writes as clean.
+#include "platform/core/CheckCalls.h"
 #include "platform/core/Database.h"
 #include "platform/core/DatabaseCheck.h"
+#include "platform/core/DatabaseVerdicts.h"
 #include "tests/support/DamagedFile.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/HeldChecks.h"
@@ -248,7 +250,7 @@ TEST_F(DatabaseCheckTest, NothingIsWrittenIntoAFileWhoseVerdictComesFirstBeforeI
     EXPECT_EQ(before, FileHash(fx.savePath()));
 
     held.letGo = true;
-    EXPECT_EQ(DatabaseCheckState::Sound, AwaitDatabaseVerdict(fx.savePath()));
+    EXPECT_EQ(VerdictWait::Sound, AwaitDatabaseVerdict(fx.savePath()));
     EXPECT_EQ(1, early.execute());
     EXPECT_EQ(1, save->execute(insert.arg(2)));
 
@@ -289,7 +291,7 @@ TEST_F(DatabaseCheckTest, ACleanQuitKeepsTheProgramsOwnWritesAsClean)
         SCOPED_TRACE(c.what);
         QFile::remove(record);
         reads = 0;
-        ASSERT_EQ(DatabaseCheckState::Sound, start());
+        ASSERT_EQ(VerdictWait::Sound, start());
         ASSERT_EQ(1, reads);
         {
             auto save = Database::open(fx.savePath());
@@ -305,7 +307,7 @@ TEST_F(DatabaseCheckTest, ACleanQuitKeepsTheProgramsOwnWritesAsClean)
         ResetDatabaseEngine();   // stops the checks too: only the record remembers
         journal.remove();
         reads = 0;
-        EXPECT_EQ(DatabaseCheckState::Sound, start());
+        EXPECT_EQ(VerdictWait::Sound, start());
         EXPECT_EQ(c.readsAtNextStart, reads);
         StopDatabaseChecks();
     }
