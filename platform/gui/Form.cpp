@@ -81,29 +81,34 @@ private:
         }
     }
 
-    // Input to a form that is not enabled: its way out when it has one and this is it, else a beep
-    // at a key (not a modifier alone: part of a key to come) or a click.
+    // Input to a form that is not enabled: its way out when it has one and this is it (Esc, or a
+    // left click on its cancel button, taken as the button is let go), else a beep at a key (not a
+    // modifier alone: part of a key to come) or a click.
     static void refuse(Form* form, QWidget* w, QEvent* e)
     {
-        if (form->wayOut_ && isWayOut(form, w, e)) {
-            form->wayOut_();
-            return;
+        if (form->wayOut_) {
+            const auto* key = e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e) : nullptr;
+            if (key && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                form->wayOut_();
+                return;
+            }
+            if (onCancelButton(form, w, e)) {
+                if (e->type() == QEvent::MouseButtonRelease)
+                    form->wayOut_();
+                return;
+            }
         }
         if ((e->type() == QEvent::KeyPress && !IsModifierKey(static_cast<QKeyEvent*>(e)->key())) ||
             e->type() == QEvent::MouseButtonPress)
             Beep();
     }
 
-    // Esc, or a click let go over the form's cancel button.
-    static bool isWayOut(Form* form, QWidget* w, QEvent* e)
+    // A left button pressed or let go over the form's cancel button.
+    static bool onCancelButton(Form* form, QWidget* w, QEvent* e)
     {
-        if (e->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(e);
-            return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
-        }
         QWidget* control = form->cancel_;
-        if (e->type() != QEvent::MouseButtonRelease || !control || !control->isVisible() ||
-            (w != control && !control->isAncestorOf(w)))
+        if ((e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease) || !control ||
+            !control->isVisible() || (w != control && !control->isAncestorOf(w)))
             return false;
         const auto* click = static_cast<QMouseEvent*>(e);
         return click->button() == Qt::LeftButton &&

@@ -9,6 +9,7 @@
 #include "app/DatabaseFiles.h"
 #include "app/fSplash.h"
 #include "platform/core/DatabaseCheck.h"
+#include "platform/gui/Events.h"
 #include "platform/gui/Label.h"
 #include "results/SaveTables.h"
 #include "results/frmLoad.h"
@@ -20,6 +21,7 @@
 #include "tests/support/Unwritable.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -155,17 +157,20 @@ TEST_F(DatabaseFilesTest, AStartRefusedForAFileNamesItAndTheCauseAndTouchesNothi
                      << ": not run, this process writes into read-only files here";
 }
 
-// While the save dialog waits, each time the windows draw: whether its wait says it checks the
-// file, and then `then` once (which may not use the database: the windows only draw).
+// While a dialog waits (the save dialog unless told), each time the windows draw: whether its wait
+// says it checks the file, and then `then` once (which may not use the database: the windows only
+// draw); `notice` receives what the wait said then.
 struct WhileSaveWaits {
-    explicit WhileSaveWaits(std::function<void()> then)
+    explicit WhileSaveWaits(std::function<void()> then, Form* dialog = &gSave(),
+                            const QString& text = QStringLiteral("計算結果保存中"))
     {
         poll.setInterval(1);
-        QObject::connect(&poll, &QTimer::timeout, [this, then] {
-            FormWindow* w = gSave().loadedWindow();
-            auto* notice = w ? w->findChild<QLabel*>(QStringLiteral("labWait")) : nullptr;
-            if (!seen && notice && notice->text().startsWith(QStringLiteral("計算結果保存中\nファイル確認中"))) {
+        QObject::connect(&poll, &QTimer::timeout, [this, then, dialog, text] {
+            FormWindow* w = dialog->loadedWindow();
+            auto* label = w ? w->findChild<QLabel*>(QStringLiteral("labWait")) : nullptr;
+            if (!seen && label && label->text().startsWith(text + QStringLiteral("\nファイル確認中"))) {
                 seen = true;
+                notice = label->text();
                 then();
             }
         });
@@ -173,6 +178,7 @@ struct WhileSaveWaits {
     }
     QTimer poll;
     bool seen = false;
+    QString notice;
 };
 
 // A folder with a saved computation 'A' and a large save 'B' whose pieces fill the middle of the
@@ -332,24 +338,30 @@ TEST_F(DamagedFileRoadTest, ADamagedFileIsToldOnScreenAndByItsBoxWhenUsedAndNoth
 // page"), as a garbled page or a damaged copy put back leaves it: a new save would take that page
 // for its rows. A save asked for at once after the start waits for the file's check, is refused
 // with the damage box, and every save stays as it was.
+// A few free pages, too few for the start to compact the file; the first page of the saves' pieces.
+quint32 freePagesAndPiecesOfSaves(const QString& save)
+{
+    ExecOnFile(save,
+               QStringLiteral("CREATE TABLE 空き (x); INSERT INTO 空き VALUES (randomblob(40000)); DROP TABLE 空き;"));
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(save).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT rootpage FROM sqlite_master WHERE name='保存パターン部材'", -1, &st, nullptr);
+    const quint32 page = sqlite3_step(st) == SQLITE_ROW ? quint32(sqlite3_column_int(st, 0)) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    EXPECT_NE(0u, page);
+    return page;
+}
+
+const char* const kTables = "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name";
+
 TEST_F(DamagedFileRoadTest, ASaveIntoAFileWhoseFreeListNamesAPageInUseIsRefusedAndEverySaveStaysWhole)
 {
     restore();
     const QString save = fx_.savePath();
-    // A few free pages, too few for the start to compact the file.
-    ExecOnFile(save,
-               QStringLiteral("CREATE TABLE 空き (x); INSERT INTO 空き VALUES (randomblob(40000)); DROP TABLE 空き;"));
-    sqlite3* h = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(QFile::encodeName(save).constData(), &h, SQLITE_OPEN_READONLY, nullptr));
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "SELECT rootpage FROM sqlite_master WHERE name='保存パターン部材'", -1, &st, nullptr);
-    ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
-    const quint32 piecesOfSaves = quint32(sqlite3_column_int(st, 0));
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    PointFreeListAt(save, piecesOfSaves);
-    const char* tables = "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name";
-    const QByteArray saves = FileDigest(save, tables);
+    PointFreeListAt(save, freePagesAndPiecesOfSaves(save));
+    const QByteArray saves = FileDigest(save, kTables);
 
     // Held as the check of a large file is for seconds, and let go once the save waits for it.
     std::optional<HeldChecks> held(std::in_place);
@@ -364,7 +376,76 @@ TEST_F(DamagedFileRoadTest, ASaveIntoAFileWhoseFreeListNamesAPageInUseIsRefusedA
     EXPECT_TRUE(DatabaseFileDamaged(save));
     held.reset();
     end();
-    EXPECT_EQ(saves, FileDigest(save, tables));
+    EXPECT_EQ(saves, FileDigest(save, kTables));
+}
+
+// The same damage done by another program while the program runs, after the save file's check
+// found it sound: the next save has the file checked again first, is refused with the damage box,
+// and every save stays as it was.
+TEST_F(DamagedFileRoadTest, ASaveAfterAnotherProgramDamagedTheSaveFileInTheSameRunIsRefused)
+{
+    restore();
+    const QString save = fx_.savePath();
+    const quint32 piecesOfSaves = freePagesAndPiecesOfSaves(save);
+    ScriptedMsgBox boxes;
+    ASSERT_EQ(StartResult::Runs, Main());
+    WaitForDatabaseChecks();
+    QCoreApplication::processEvents();   // the verdict and what follows it
+    ASSERT_EQ(DatabaseCheckState::Sound, DatabaseFileCheckState(save));
+    click(gTavo().lbutCompute);
+    PointFreeListAt(save, piecesOfSaves);
+    WrittenLater(save);
+    const QByteArray saves = FileDigest(save, kTables);
+    boxes.expect(QStringLiteral("データベース破損"), vbOK, QStringLiteral("Panelo2保存.mdb"));
+    SaveThroughDialog(QStringLiteral("C"));
+    EXPECT_EQ(1u, boxes.shown().size());
+    EXPECT_TRUE(DatabaseFileDamaged(save));
+    end();
+    EXPECT_EQ(saves, FileDigest(save, kTables));
+}
+
+// Another program keeps the save file locked (a shell left in a write that took every lock): a
+// save waits for it no longer than a write waits for a lock, is refused saying why, and writes
+// nothing; once the lock is let go, the next save goes in.
+TEST_F(DamagedFileRoadTest, ASaveIntoAFileAnotherProgramKeepsLockedIsRefusedSayingWhy)
+{
+    restore();
+    ScriptedMsgBox boxes;
+    ASSERT_EQ(StartResult::Runs, Main());
+    WaitForDatabaseChecks();
+    QCoreApplication::processEvents();
+    click(gTavo().lbutCompute);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(fx_.savePath()).constData(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    boxes.expect(
+        QStringLiteral("保存失敗"), vbOK,
+        QStringLiteral("計算結果の保存に失敗しました。\r\nファイル Panelo2保存.mdb を他のプログラムが使用中です。"));
+    EXPECT_TRUE(ReturnsWithinBound([] { SaveThroughDialog(QStringLiteral("C")); }));
+    EXPECT_EQ(1u, boxes.shown().size());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const auto saved = [] {
+        return gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QStringLiteral("保存名='C'"));
+    };
+    EXPECT_EQ(0, saved().intValue());
+    SaveThroughDialog(QStringLiteral("C"));
+    EXPECT_EQ(1, saved().intValue());
+    end();
+}
+
+// A journal that a save killed before it first synced it left beside a file (its header zeros) is
+// removed by the next start: nothing in it to roll back, it would only keep the clean quit from
+// keeping the file's verdict.
+TEST_F(DatabaseFilesTest, AStartRemovesAJournalAKilledWriteLeftEmpty)
+{
+    for (const QString& path : {fx_.workingPath(), fx_.savePath()})
+        writeFile(path + QStringLiteral("-journal"), QByteArray(4096, 0));
+    ScriptedMsgBox none;
+    ASSERT_EQ(StartResult::Runs, Main());
+    for (const QString& path : {fx_.workingPath(), fx_.savePath()})
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal"))) << path.toStdString();
+    end();
 }
 
 // A folder moved (its save file's links point elsewhere) whose save file is damaged: the start
@@ -442,6 +523,69 @@ TEST_F(CheckUnderWayTest, TheWorkingFileIsWrittenAtOnceAndASaveWaitsForTheSaveFi
     WaitForDatabaseChecks();
     EXPECT_FALSE(DatabaseFileDamaged(fx_.workingPath()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return linksHere() == 8; }));
+}
+
+// The wait for the save file's check says how far the check has read, refuses every key and click
+// with a beep but its way out, and is left by the save dialog's 閉　じ　る, Esc and close box, and by
+// Esc in the recall dialog's deletion: the dialog closes as its 閉　じ　る closes it, nothing is
+// written, and the check reads on.
+class WaitLeftTest : public CheckUnderWayTest {
+protected:
+    void prepare() override
+    {
+        ExecOnFile(fx_.savePath(),
+                   QStringLiteral("INSERT INTO 保存 (保存番号,保存名,保存年月日) VALUES (1,'案A','2024/05/01')"));
+        sql(QStringLiteral("INSERT INTO 母材 (母材番号,幅,長さ,数,色値) VALUES (1,900,1800,2,8421504);"));
+        CheckUnderWayTest::prepare();
+    }
+};
+
+TEST_F(WaitLeftTest, TheWaitForTheCheckIsLeftWritingNothing)
+{
+    ScriptedMsgBox boxes;
+    ASSERT_TRUE(WaitFor([&] { return held_->holds >= 2; }));
+    click(tavo().lbutCompute);
+    int beeps = 0;
+    const auto previous = SetBeepHandler([&] { ++beeps; });
+    const auto savesListed = [] {
+        return gDaoSave().Lookup(QStringLiteral("保存"), QStringLiteral("COUNT(*)"), QString()).intValue();
+    };
+    const struct {
+        const char* what;
+        bool deletion;
+        std::function<void(Form&)> leave;
+    } ways[] = {
+        {"閉　じ　る of the save", false, [](Form& f) { Press(static_cast<frmSave&>(f).lbutClose); }},
+        {"Esc at the save", false, [](Form& f) { QTest::keyClick(f.loadedWindow(), Qt::Key_Escape); }},
+        {"the save dialog's close box", false, [](Form& f) { f.loadedWindow()->close(); }},
+        {"Esc at the deletion", true, [](Form& f) { QTest::keyClick(f.loadedWindow(), Qt::Key_Escape); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        beeps = 0;
+        Form& dialog = way.deletion ? static_cast<Form&>(gLoad()) : static_cast<Form&>(gSave());
+        const WhileSaveWaits waits(
+            [&] {
+            QTest::keyClick(dialog.loadedWindow(), Qt::Key_X);   // refused
+            way.leave(dialog);
+            },
+            &dialog, way.deletion ? QStringLiteral("計算結果削除中") : QStringLiteral("計算結果保存中"));
+        if (way.deletion) {
+            boxes.expect(QStringLiteral("削除確認"), vbYes);
+            ScopedModalDriver driver([](Form& f) { Press(static_cast<frmLoad&>(f).lbutDel); });
+            EXPECT_TRUE(ReturnsWithinBound([&] { click(tavo().lbutLoad); }));
+        } else {
+            EXPECT_TRUE(ReturnsWithinBound([&] { SaveThroughDialog(QStringLiteral("B")); }));
+        }
+        EXPECT_TRUE(waits.seen);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nファイル確認中 \\d+%$")).match(waits.notice).hasMatch())
+            << waits.notice.toStdString();
+        EXPECT_EQ(1, beeps);
+        EXPECT_FALSE(dialog.isLoaded());
+        EXPECT_EQ(1, savesListed());
+        EXPECT_NE(DatabaseCheckState::Sound, DatabaseFileCheckState(fx_.savePath()));
+    }
+    SetBeepHandler(previous);
 }
 
 // The save file damaged, its check let go while rows are being typed: no box comes, every key

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -246,3 +247,30 @@ TEST(DatabasePathTest, AFileAtTheLimitWorksAndOneByteLongerIsRefused)
 }
 
 }   // namespace
+
+// A rollback journal left beside a closed file with nothing to roll back (its header zeros: a write
+// killed before it first synced it) is removed; one beside a file that another connection is
+// writing stays.
+TEST(RemoveIdleJournalTest, RemovesOnlyAJournalNobodyWrites)
+{
+    DbFixture fx(false);
+    const QString journal = fx.savePath() + QStringLiteral("-journal");
+    const auto leaveJournal = [&] {
+        QFile f(journal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(4096, f.write(QByteArray(4096, 0)));
+    };
+    EXPECT_FALSE(RemoveIdleJournal(fx.savePath()));   // none there
+    leaveJournal();
+    EXPECT_TRUE(RemoveIdleJournal(fx.savePath()));
+    EXPECT_FALSE(QFile::exists(journal));
+
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(fx.savePath()).constData(), &writer));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    leaveJournal();
+    EXPECT_FALSE(RemoveIdleJournal(fx.savePath()));
+    EXPECT_TRUE(QFile::exists(journal));
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+}

@@ -16,8 +16,14 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -265,8 +271,9 @@ TEST_F(DatabaseCheckTest, NothingIsWrittenIntoAFileWhoseVerdictComesFirstBeforeI
 }
 
 // At a clean quit the program keeps the state its own writes left as clean: the next run's check
-// reads nothing of the file. A run that ends otherwise (killed: no such keeping), or one that left
-// a journal beside the file, has the file read whole at the next start.
+// reads nothing of the file. A run that ends otherwise (killed: no such keeping), one that left a
+// journal beside the file, and one in which another program wrote into the file after the
+// program's last write, have the file read whole at the next start.
 TEST_F(DatabaseCheckTest, ACleanQuitKeepsTheProgramsOwnWritesAsClean)
 {
     const QString record = fx.path(QStringLiteral("Panelo2.dbcheck"));
@@ -281,11 +288,13 @@ TEST_F(DatabaseCheckTest, ACleanQuitKeepsTheProgramsOwnWritesAsClean)
         const char* what;
         bool quitClean;
         bool journalLeft;
+        bool changedFromOutside;
         int readsAtNextStart;
     } cases[] = {
-        {"a clean quit", true, false, 0},
-        {"a killed run", false, false, 1},
-        {"a clean quit with a journal left", true, true, 1},
+        {"a clean quit", true, false, false, 0},
+        {"a killed run", false, false, false, 1},
+        {"a clean quit with a journal left", true, true, false, 1},
+        {"changed from outside after its verdict, then a clean quit", true, false, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -298,6 +307,8 @@ TEST_F(DatabaseCheckTest, ACleanQuitKeepsTheProgramsOwnWritesAsClean)
             save->execute(QStringLiteral("INSERT INTO 保存 (保存番号,保存名) VALUES (1,'a')"));
             save->execute(QStringLiteral("DELETE FROM 保存"));
         }
+        if (c.changedFromOutside)
+            ExecOnFile(fx.savePath(), QStringLiteral("INSERT INTO 保存 (保存番号,保存名) VALUES (9,'b')"));
         QFile journal(fx.savePath() + QStringLiteral("-journal"));
         if (c.journalLeft) {
             ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
@@ -311,6 +322,115 @@ TEST_F(DatabaseCheckTest, ACleanQuitKeepsTheProgramsOwnWritesAsClean)
         EXPECT_EQ(c.readsAtNextStart, reads);
         StopDatabaseChecks();
     }
+}
+
+// A quit while a file's check still reads keeps no verdict of it, not even of the state the
+// program's own last write left.
+TEST_F(DatabaseCheckTest, AQuitWhileAFilesCheckStillReadsKeepsNoVerdictOfIt)
+{
+    const QString record = fx.path(QStringLiteral("Panelo2.dbcheck"));
+    KeepDatabaseVerdictsIn(record);
+    auto work = Database::open(fx.workingPath());
+    HeldChecks held;
+    SetDatabaseCheckQuietTime(std::chrono::hours(24 * 1000));   // it does not read again meanwhile
+    CheckDatabaseFiles({fx.workingPath()});
+    ASSERT_TRUE(WaitFor([&] { return held.holds == 1; }));
+    work->execute(QStringLiteral("INSERT INTO 設定 (ライン,ライン幅) VALUES (1,2)"));
+    KeepVerdictsOfSoundFiles();
+    EXPECT_FALSE(ReadKeptVerdicts(record).contains(QFileInfo(fx.workingPath()).canonicalFilePath()));
+}
+
+// A file found sound that another program wrote into since is checked again before the program
+// writes into it, whether the program asks first (as a save does) or its write meets the change as
+// it locks the file: nothing is written until the new verdict, and the program's own writes keep
+// the file as it saw it.
+TEST_F(DatabaseCheckTest, AFileAnotherProgramChangedAfterItsVerdictIsCheckedAgainBeforeTheProgramWritesIntoIt)
+{
+    const QString insert = QStringLiteral("INSERT INTO 保存 (保存番号,保存名) VALUES (%1,'a')");
+    int number = 0;
+    for (const bool asks : {true, false}) {
+        SCOPED_TRACE(asks ? "the program asks before it writes" : "its write meets the change");
+        HeldChecks held;
+        held.letGo = true;
+        auto save = Database::open(fx.savePath());
+        CheckDatabaseFiles({fx.savePath()}, DatabaseWrites::AfterVerdict);
+        ASSERT_EQ(VerdictWait::Sound, AwaitDatabaseVerdict(fx.savePath()));
+        EXPECT_EQ(1, save->execute(insert.arg(++number)));   // its own
+        EXPECT_FALSE(WritesWaitForCheck(fx.savePath()));
+        EXPECT_EQ(DatabaseCheckState::Sound, DatabaseFileCheckState(fx.savePath()));
+
+        held.letGo = false;
+        ExecOnFile(fx.savePath(), insert.arg(100 + number));   // another program's
+        const QByteArray changed = FileHash(fx.savePath());
+        if (asks)
+            EXPECT_TRUE(WritesWaitForCheck(fx.savePath()));
+        EXPECT_THROW(save->execute(insert.arg(++number)), DbError);
+        EXPECT_EQ(changed, FileHash(fx.savePath()));
+        EXPECT_NE(DatabaseCheckState::Sound, DatabaseFileCheckState(fx.savePath()));
+
+        held.letGo = true;
+        EXPECT_EQ(VerdictWait::Sound, AwaitDatabaseVerdict(fx.savePath()));
+        EXPECT_EQ(1, save->execute(insert.arg(number)));
+    }
+}
+
+// A check that nobody waits for runs at the lowest priority; one somebody waits for goes on at the
+// waiter's (on a thread of the waiter's: the lowest cannot be raised by an ordinary user). Meanwhile
+// it says how much of the file it has read.
+TEST_F(DatabaseCheckTest, ACheckSomebodyWaitsForRunsAtTheWaitersPriorityAndSaysHowFarItHasRead)
+{
+    FillWithPieceRows(fx.savePath(), 40000, 1);
+    std::mutex mutex;
+    std::vector<int> priorities;   // of the thread of each hold
+    HeldChecks held;
+    held.onHold = [&](sqlite3* reading) {
+        {
+            std::lock_guard lock(mutex);
+            priorities.push_back(::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid))));
+        }
+        // What a check under way has read of the file.
+        sqlite3_exec(reading, "SELECT count(*) FROM 保存パターン部材", nullptr, nullptr, nullptr);
+    };
+    EXPECT_EQ(-1, DatabaseCheckPercentRead(fx.savePath()));
+    CheckDatabaseFiles({fx.savePath()}, DatabaseWrites::AfterVerdict);
+    ASSERT_TRUE(WaitFor([&] { return held.holds == 1; }));
+    const int read = DatabaseCheckPercentRead(fx.savePath());
+    EXPECT_GT(read, 0);
+    EXPECT_LT(read, 100);
+
+    const int waiter = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+    VerdictWait verdict = VerdictWait::Unknown;
+    std::thread waiting([&] { verdict = AwaitDatabaseVerdict(fx.savePath()); });
+    EXPECT_TRUE(WaitFor([&] { return held.holds == 2; }));
+    held.letGo = true;
+    waiting.join();
+    EXPECT_EQ(VerdictWait::Sound, verdict);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ((std::vector<int>{19, waiter}), priorities);
+}
+
+// A wait for a verdict ends when another program keeps the file locked for as long as a write
+// would wait for it (the check tries on), and when its waiter leaves; the verdict comes once the
+// lock is let go.
+TEST_F(DatabaseCheckTest, AWaitEndsWhenAnotherProgramKeepsTheFileLockedAndWhenItsWaiterLeaves)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(fx.savePath()).constData(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    CheckDatabaseFiles({fx.savePath()}, DatabaseWrites::AfterVerdict);
+    EXPECT_EQ(VerdictWait::InUse, AwaitDatabaseVerdict(fx.savePath()));
+    EXPECT_EQ(DatabaseCheckState::Checking, DatabaseFileCheckState(fx.savePath()));
+
+    std::stop_source leave;
+    VerdictWait left = VerdictWait::Unknown;
+    std::thread waiting([&] { left = AwaitDatabaseVerdict(fx.savePath(), leave.get_token()); });
+    leave.request_stop();
+    waiting.join();
+    EXPECT_EQ(VerdictWait::Left, left);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(VerdictWait::Sound, AwaitDatabaseVerdict(fx.savePath()));
 }
 
 // A damaged verdict is kept too: the next run knows the file damaged, and its listener hears of it,

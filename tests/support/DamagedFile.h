@@ -70,3 +70,14 @@ inline void PointFreeListAt(const QString& path, quint32 page)
     write(at + 4, leaves + 1);
     write(36, number(36) + 1);
 }
+
+// The file's time of last change set a second later than it is: a write by another program some
+// time after the program's last (a file system's clock may not tell apart two writes a few
+// milliseconds apart).
+inline void WrittenLater(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        f.setFileTime(f.fileTime(QFileDevice::FileModificationTime).addSecs(1), QFileDevice::FileModificationTime));
+}

@@ -59,6 +59,8 @@ public:
     HeldChecks()
     {
         SetDatabaseCheckHold([this](sqlite3* reading) {
+            if (onHold)
+                onHold(reading);
             ++holds;
             sqlite3_progress_handler(
                 reading, 1000, [](void* go) { return static_cast<std::atomic<bool>*>(go)->load() ? 1 : 0; }, &letGo);
@@ -78,4 +80,6 @@ public:
 
     std::atomic<int> holds{0};
     std::atomic<bool> letGo{false};
+    // Called at each hold first, on the check's thread (set before any check holds).
+    std::function<void(sqlite3* reading)> onHold;
 };
