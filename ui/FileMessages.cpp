@@ -66,7 +66,8 @@ WriteReady ReadyToWrite(DatabaseKind kind, const QString& path, WaitNotice& noti
     if (WritesWaitForCheck(path)) {
         const auto step = [&] {
             const int percent = DatabaseCheckPercentRead(path);
-            notice.setStep(percent < 0 ? kChecking : kChecking + QStringLiteral(" %1%").arg(percent));
+            // A narrow space that does not break: the line fits the recall dialog's narrow notice.
+            notice.setStep(percent < 0 ? kChecking : kChecking + QStringLiteral("\u202F%1%").arg(percent));
         };
         step();
         QTimer renew;

@@ -566,6 +566,8 @@ TEST_F(WaitLeftTest, TheWaitForTheCheckIsLeftWritingNothing)
         Form& dialog = way.deletion ? static_cast<Form&>(gLoad()) : static_cast<Form&>(gSave());
         const WhileSaveWaits waits(
             [&] {
+            if (way.deletion)
+                SaveScreenshot(dialog.loadedWindow(), QStringLiteral("deletion_waits_for_the_check"));
             QTest::keyClick(dialog.loadedWindow(), Qt::Key_X);   // refused
             way.leave(dialog);
             },
@@ -578,7 +580,7 @@ TEST_F(WaitLeftTest, TheWaitForTheCheckIsLeftWritingNothing)
             EXPECT_TRUE(ReturnsWithinBound([&] { SaveThroughDialog(QStringLiteral("B")); }));
         }
         EXPECT_TRUE(waits.seen);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nファイル確認中 \\d+%$")).match(waits.notice).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nファイル確認中\\x{202F}\\d+%$")).match(waits.notice).hasMatch())
             << waits.notice.toStdString();
         EXPECT_EQ(1, beeps);
         EXPECT_FALSE(dialog.isLoaded());
