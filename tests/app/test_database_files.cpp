@@ -580,7 +580,8 @@ TEST_F(WaitLeftTest, TheWaitForTheCheckIsLeftWritingNothing)
             EXPECT_TRUE(ReturnsWithinBound([&] { SaveThroughDialog(QStringLiteral("B")); }));
         }
         EXPECT_TRUE(waits.seen);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nファイル確認中\\x{202F}\\d+%$")).match(waits.notice).hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("\\nファイル確認中\\x{202F}\\d+%$")).match(waits.notice).hasMatch())
             << waits.notice.toStdString();
         EXPECT_EQ(1, beeps);
         EXPECT_FALSE(dialog.isLoaded());
