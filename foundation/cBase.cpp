@@ -6,8 +6,10 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -32,6 +34,15 @@ bool variantNumber(const Variant& value, double* out)
     if (value.isString())
         return ReadNumberText(value.stringValue(), out);
     return false;
+}
+
+// A number as printf writes it in the C locale, whatever locale the user's environment gives the
+// process (QCoreApplication sets it, and printf would then write a German or French decimal comma).
+std::string cLocaleText(double value, std::chars_format format, int precision)
+{
+    char buf[40];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, format, precision);
+    return std::string(buf, r.ptr);
 }
 
 int twoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
@@ -355,11 +366,8 @@ QString DoubleText(double value)
 {
     if (value == 0.0 || !std::isfinite(value))
         return std::isfinite(value) ? QStringLiteral("0") : QString::number(value);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    QString s = QString::fromLatin1(buf);
-    // printf writes the exponent with at least two digits and a sign, as wanted ("1E-05").
-    return s;
+    // printf's %.15G: the exponent with at least two digits and a sign, as wanted ("1E-05").
+    return QString::fromLatin1(cLocaleText(value, std::chars_format::general, 15)).toUpper();
 }
 
 QString FormatNumber(double value, const QString& pattern)
@@ -377,10 +385,9 @@ QString FormatNumber(double value, const QString& pattern)
     // The decimal digits of the value as the run time sees it (15 significant digits),
     // rounded half away from zero at maxFrac decimals.
     const bool negative = value < 0;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    QString mant = QString::fromLatin1(buf, 16).remove(QLatin1Char('.'));   // 15 digits
-    const int exp10 = std::atoi(buf + 17);
+    const std::string text = cLocaleText(std::fabs(value), std::chars_format::scientific, 14);
+    QString mant = QString::fromLatin1(text.data(), 16).remove(QLatin1Char('.'));   // 15 digits
+    const int exp10 = std::atoi(text.c_str() + 17);
     // Digits as an integer string scaled by 10^maxFrac: position of the decimal point.
     int pointPos = exp10 + 1;   // digits before the point in mant
     QString digits = mant;

@@ -352,9 +352,8 @@ TEST_F(StartupTest, TheLockFileAsAStartFindsIt)
         case StartResult::SecondStart:
             EXPECT_TRUE(boxes.shown().empty());
             EXPECT_EQ(before, FolderState(folder));
-            for (int i = 0; i < 20 && QApplication::activeWindow() != gTavo().loadedWindow(); ++i)
-                QTest::qWait(10);   // the knock was answered from the running instance's events
-            EXPECT_EQ(gTavo().loadedWindow(), QApplication::activeWindow());
+            // The knock was answered from the running instance's events.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == gTavo().loadedWindow(); }));
             break;
         case StartResult::Failed:
             ASSERT_EQ(1u, boxes.shown().size());

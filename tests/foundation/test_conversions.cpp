@@ -3,8 +3,10 @@
 #include "tests/support/PinnedClock.h"
 
 #include <QDate>
+#include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -219,6 +221,23 @@ TEST(NumberFormatTest, PatternsRoundHalfAwayFromZeroOnTheDecimalValue)
     for (const Case& c : cases)
         EXPECT_EQ(QString::fromUtf8(c.text), FormatNumber(c.v, QString::fromUtf8(c.pattern)))
             << c.pattern << " " << c.v;
+}
+
+// The number texts of the database and the windows are the program's own, whatever locale the user's
+// environment gives the process: under one of decimal commas they keep their points.
+TEST(NumberFormatTest, ALocaleOfDecimalCommasChangesNoNumberText)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "the locale de_DE.UTF-8 is not made here (scripts/setup-deps makes it)";
+    const QStringList texts = {DoubleText(0.5), DoubleText(1234567890123456.0),
+                               FormatNumber(85.254, QStringLiteral("0.00")),
+                               FormatNumber(1234567.5, QStringLiteral("#,###,##0.0"))};
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ((QStringList{QStringLiteral("0.5"), QStringLiteral("1.23456789012346E+15"), QStringLiteral("85.25"),
+                           QStringLiteral("1,234,567.5")}),
+              texts)
+        << texts.join(QLatin1Char(' ')).toStdString();
 }
 
 }   // namespace

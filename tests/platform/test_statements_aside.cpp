@@ -235,14 +235,17 @@ TEST_F(StatementsAsideTest, TheDiskWatchInterruptsNoRollback)
 }
 
 // A growing file: what is still to come at the rate so far, less the file's free pages, plus
-// what is built at the end, must leave the reserve free. Pages of 1 MiB, 1 GiB of room.
+// what is built at the end, must leave the reserve free. Pages of 1 MiB, 1 GiB of room, on a disk
+// of the test's own (nothing is written on it: the file's pages are told), which no other program
+// fills or empties meanwhile.
 TEST(DiskGrowthTest, TheRestAtTheRateSoFarMustFitWithTheReserve)
 {
-    DbFixture fx(false);
+    SmallFileSystem disk(2048);
+    if (!disk.mounted())
+        return;   // run where it may mount, or skipped (SmallFileSystem.h)
+    const QString file = disk.path() + QStringLiteral("/file");
     const int64_t mib = int64_t(1) << 20;
-    if (FreeDiskBytes(fx.dir()) < 4096 * mib)
-        GTEST_SKIP() << "needs 4 GiB free";
-    ScopedDiskReserve reserve(FreeDiskBytes(fx.dir()) - 1024 * mib);
+    ScopedDiskReserve reserve(FreeDiskBytes(file) - 1024 * mib);
     struct Case {
         const char* what;
         int64_t usedMiB, freeMiB;   // the file now (it held nothing when the work began)
@@ -260,7 +263,7 @@ TEST(DiskGrowthTest, TheRestAtTheRateSoFarMustFitWithTheReserve)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DiskGrowth growth(fx.workingPath(), {int(mib), 0, 0}, c.laterShare, 0ms);
+        DiskGrowth growth(file, {int(mib), 0, 0}, c.laterShare, 0ms);
         const auto now = [&] { return DatabaseFileSpace{int(mib), c.usedMiB + c.freeMiB, c.freeMiB}; };
         if (c.fits) {
             EXPECT_NO_THROW(growth.check(now, c.done));
@@ -276,19 +279,23 @@ TEST(DiskGrowthTest, TheRestAtTheRateSoFarMustFitWithTheReserve)
     }
     const auto terabyte = [&] { return DatabaseFileSpace{int(mib), 1 << 20, 0}; };
     EXPECT_NO_THROW(DiskGrowth().check(terabyte, 0.001));   // not started: nothing checked
-    DiskGrowth paced(fx.workingPath(), {int(mib), 0, 0}, 0, std::chrono::hours(1));
+    DiskGrowth paced(file, {int(mib), 0, 0}, 0, std::chrono::hours(1));
     EXPECT_THROW(paced.check(terabyte, 0.001), DbError);
     EXPECT_NO_THROW(paced.check(terabyte, 0.001));   // the next look is not due yet
 }
 
 // A file with free pages on a disk with less free than the reserve: rows that go into those pages
 // grow no file and go on; once the file grows, or what is still to come would grow it, the reserve
-// must stay free beyond it. Pages of 1 MiB; the file held 400 of them, 300 free, at the start.
+// must stay free beyond it. Pages of 1 MiB; the file held 400 of them, 300 free, at the start. On a
+// disk of the test's own, whose free space no other program changes between two readings.
 TEST(DiskGrowthTest, AWorkThatGrowsNoFileMayGoBelowTheReserve)
 {
-    DbFixture fx(false);
+    SmallFileSystem disk(8);
+    if (!disk.mounted())
+        return;   // run where it may mount, or skipped (SmallFileSystem.h)
+    const QString file = disk.path() + QStringLiteral("/file");
     const int64_t mib = int64_t(1) << 20;
-    const ScopedDiskReserve full(ScopedDiskReserve::beyondFree(fx.dir()));
+    const ScopedDiskReserve full(ScopedDiskReserve::beyondFree(file));
     struct Case {
         const char* what;
         int64_t pages, freePages;   // the file now
@@ -302,12 +309,12 @@ TEST(DiskGrowthTest, AWorkThatGrowsNoFileMayGoBelowTheReserve)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DiskGrowth growth(fx.workingPath(), {int(mib), 400, 300}, 0, 0ms);
+        DiskGrowth growth(file, {int(mib), 400, 300}, 0, 0ms);
         const auto now = [&] { return DatabaseFileSpace{int(mib), c.pages, c.freePages}; };
         if (c.fits) {
             EXPECT_NO_THROW(growth.check(now, c.done));
             EXPECT_FALSE(growth.room().lacked());
-            EXPECT_EQ(FreeDiskBytes(fx.dir()) / 2, growth.room().keepFree);   // the lesser of the reserve and half
+            EXPECT_EQ(FreeDiskBytes(file) / 2, growth.room().keepFree);   // the lesser of the reserve and half
             continue;
         }
         EXPECT_THROW(growth.check(now, c.done), DbError);

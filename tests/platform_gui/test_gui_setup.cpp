@@ -26,15 +26,19 @@ TEST(GuiSetupTest, FusionStyleAndFixedPalette)
 
 TEST(GuiSetupTest, WindowFontsResolveToJapaneseFaces)
 {
+    // The face by either of its names: fontconfig gives the Japanese one under a Japanese locale.
     const struct {
         const char16_t* family;
-        const char* expected;
-    } cases[] = {{kFontPGothic, "IPAPGothic"}, {kFontGothic, "IPAGothic"}};
+        const char16_t* name;
+        const char16_t* japaneseName;
+    } cases[] = {{kFontPGothic, u"IPAPGothic", u"IPA Pゴシック"}, {kFontGothic, u"IPAGothic", u"IPAゴシック"}};
     const QString sample = QStringLiteral("しばらくお待ち下さい。処理情報キャンセル色設定選　択ﾃﾞｰﾀﾍﾞｰｽ①");
     for (const auto& c : cases) {
         QFont f(QString::fromUtf16(c.family));
         f.setPointSize(9);
-        EXPECT_EQ(QString::fromLatin1(c.expected), QFontInfo(f).family()) << QString::fromUtf16(c.family).toStdString();
+        const QString face = QFontInfo(f).family();
+        EXPECT_TRUE(face == QString::fromUtf16(c.name) || face == QString::fromUtf16(c.japaneseName))
+            << QString::fromUtf16(c.family).toStdString() << ": " << face.toStdString();
         const QRawFont raw = QRawFont::fromFont(f);
         for (QChar ch : sample)
             EXPECT_TRUE(raw.supportsCharacter(ch)) << QString(ch).toStdString();
