@@ -680,7 +680,7 @@ bool WritesWaitForCheck(const QString& path)
     return checkAgainIfChanged(path, dbcore::stateNow(path));
 }
 
-VerdictWait AwaitDatabaseVerdict(const QString& path, std::stop_token leave)
+VerdictWait AwaitDatabaseVerdict(const QString& path, const std::stop_token& leave)
 {
     Checks& c = checks();
     // Made before the lock is taken and ended after it is let go: it takes the lock itself.

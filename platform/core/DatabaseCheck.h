@@ -102,7 +102,7 @@ enum class VerdictWait {
 // Waits until the file has a verdict in this run, starting its check when none runs (in the way it
 // was named with, else First), at this thread's priority. It waits on this thread: a window thread
 // waits through RunAside (Database.h).
-VerdictWait AwaitDatabaseVerdict(const QString& path, std::stop_token leave = {});
+VerdictWait AwaitDatabaseVerdict(const QString& path, const std::stop_token& leave = {});
 // Names the file damaged, as a check that found `problem` would: a disagreement that only a closer
 // look than the check's finds (a table and its index that differ).
 void DatabaseDamageFound(const QString& path, const QString& problem);

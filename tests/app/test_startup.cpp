@@ -144,9 +144,11 @@ TEST_F(StartupTest, ASaveDatabaseWithoutALinkEndsAfterTheRelinkMessage)
     EXPECT_FALSE(gTavo().isLoaded());
     // The save file has no verdict yet: relinking checked the links up to the missing one and wrote
     // none.
-    for (const QString& table : kLinked)
-        if (table != QStringLiteral("パターン母材"))
+    for (const QString& table : kLinked) {
+        if (table != QStringLiteral("パターン母材")) {
             EXPECT_EQ(QStringLiteral(";DATABASE="), linkOf(table)) << table.toStdString();
+        }
+    }
 }
 
 // While it lives, no file of this process may grow: a write that would fails (EFBIG) as it

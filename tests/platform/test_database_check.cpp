@@ -362,8 +362,9 @@ TEST_F(DatabaseCheckTest, AFileAnotherProgramChangedAfterItsVerdictIsCheckedAgai
         held.letGo = false;
         ExecOnFile(fx.savePath(), insert.arg(100 + number));   // another program's
         const QByteArray changed = FileHash(fx.savePath());
-        if (asks)
+        if (asks) {
             EXPECT_TRUE(WritesWaitForCheck(fx.savePath()));
+        }
         EXPECT_THROW(save->execute(insert.arg(++number)), DbError);
         EXPECT_EQ(changed, FileHash(fx.savePath()));
         EXPECT_NE(DatabaseCheckState::Sound, DatabaseFileCheckState(fx.savePath()));
