@@ -82,13 +82,14 @@ QString pathTooLong()
 int startNumber = 0;
 
 // The links ReLinkMDB only checked are re-pointed once the save file's verdict comes, on the window
-// thread once the engine is free; a damaged save file keeps them. A failure is logged: the
-// statements reach the working tables all the same, and the next start tries again.
+// thread once the engine is free and no transaction is open (a computation's would take them in
+// and might roll them back); a damaged save file keeps them. A failure is logged: the statements
+// reach the working tables all the same, and the next start tries again.
 void relinkNow(int start, DatabaseCheckState verdict)
 {
     if (start != startNumber)
         return;
-    if (StatementRunsAside()) {
+    if (StatementRunsAside() || dbtrans::depth() > 0) {
         QTimer::singleShot(kBusyFrameInterval, qApp, [start, verdict] { relinkNow(start, verdict); });
         return;
     }
