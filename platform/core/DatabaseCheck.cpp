@@ -86,6 +86,7 @@ void assertCheckState([[maybe_unused]] const FileCheck& f)
     assert(f.state != State::GaveWay || f.writes == DatabaseWrites::First);   // 4
     assert(f.state != State::Sound || f.problem.isEmpty());                   // 5
     assert(f.state != State::Damaged || !f.problem.isEmpty());                // 6
+    assert(!f.handedOver || f.state == State::Checking);                      // 2: its next thread, the waiter's
 }
 
 void setState(FileCheck& f, State s)
