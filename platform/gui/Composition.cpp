@@ -39,10 +39,16 @@ void CommitComposition(QWidget* window)
     CompositionWatch* watch = ApplicationFilter<CompositionWatch>();
     if (!watch || !window || watch->window != window || !window->focusWidget())
         return;
-    QGuiApplication::inputMethod()->commit();
+    // The input method commits it itself, so that it has nothing left to commit when the focus
+    // moves: ibus's frontend at a commit, fcitx5's (which ignores a commit) at a reset.
+    QInputMethod* method = QGuiApplication::inputMethod();
+    method->commit();
+    if (watch->window == window)
+        method->reset();
     if (watch->window != window)
-        return;   // the input method committed it
-    // Where the input method would commit it: to the focus, which hands it on (a view that
+        return;
+    // No input method committed it (none is there, or it left the composition to the window):
+    // it goes where the method would commit it, to the focus, which hands it on (a view that
     // keeps the focus while its cell's editor shows the composition passes it to the editor).
     QInputMethodEvent commit;
     commit.setCommitString(watch->text);

@@ -7,6 +7,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedMsgBox.h"
+#include "tests/support/input_method/TestInputMethod.h"
 
 #include <QLabel>
 
@@ -78,7 +79,9 @@ TEST_F(TypedKeysTest, ADigitPastTheRangeMidRowLeavesTheRestOfTheRowWhereItWasTyp
 }
 
 // Part row 2's 長さ (900) or the kerf width (3) being typed or composed when the window
-// system closes the window (its close box, Alt+F4): the row and 設定 hold what was typed.
+// system closes the window (its close box, Alt+F4): the row and 設定 hold what was typed, once,
+// whether the composition comes as bare events or through the desktop's input method (fcitx5's
+// frontend commits it at a reset and at the focus leaving, ibus's at a commit).
 class ClosedWhileTypingTest : public TypedKeysTest, public ::testing::WithParamInterface<int> {
 protected:
     void prepare() override
@@ -86,22 +89,33 @@ protected:
         sql(QStringLiteral("INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES "
                            "(1,300,450,4,255,0),(2,600,900,2,65280,0);"));
     }
+    void TearDown() override
+    {
+        SetInputMethodFrontend(InputMethodFrontend::Fcitx5);
+        TypedKeysTest::TearDown();
+    }
 };
+
+enum class Typing { Keys, Composition, Fcitx5, IBus };
 
 const struct {
     const char* name;
     bool kerf;
-    bool composed;
+    Typing how;
     QString text;
     int stored;
 } kClosedWhile[] = {
-    {"ACellComposed", false, true, QStringLiteral("９５０"), 950},
-    {"ACellTyped", false, false, QStringLiteral("950"), 950},
-    {"TheKerfComposed", true, true, QStringLiteral("１２"), 12},
-    {"TheKerfTyped", true, false, QStringLiteral("12"), 12},
+    {"ACellComposed", false, Typing::Composition, QStringLiteral("９５０"), 950},
+    {"ACellComposedWithFcitx5", false, Typing::Fcitx5, QStringLiteral("９５０"), 950},
+    {"ACellComposedWithIBus", false, Typing::IBus, QStringLiteral("９５０"), 950},
+    {"ACellTyped", false, Typing::Keys, QStringLiteral("950"), 950},
+    {"TheKerfComposed", true, Typing::Composition, QStringLiteral("１２"), 12},
+    {"TheKerfComposedWithFcitx5", true, Typing::Fcitx5, QStringLiteral("１２"), 12},
+    {"TheKerfComposedWithIBus", true, Typing::IBus, QStringLiteral("１２"), 12},
+    {"TheKerfTyped", true, Typing::Keys, QStringLiteral("12"), 12},
 };
 
-TEST_P(ClosedWhileTypingTest, WhatIsBeingTypedIsStored)
+TEST_P(ClosedWhileTypingTest, WhatIsBeingTypedIsStoredOnce)
 {
     const auto& c = kClosedWhile[GetParam()];
     ScriptedMsgBox none;
@@ -110,13 +124,24 @@ TEST_P(ClosedWhileTypingTest, WhatIsBeingTypedIsStored)
         tavo().numKirisiroWidth->selectAll();
     } else {
         clickCell(tavo().TDBBuzai, 1, 2);
+        key(Qt::Key_F2);   // the cell's editor, its text selected
     }
-    if (c.composed)
-        compose(c.text);
-    else
+    switch (c.how) {
+    case Typing::Keys:
         type(c.text);
+        break;
+    case Typing::Composition:
+        compose(c.text);
+        break;
+    case Typing::Fcitx5:
+    case Typing::IBus:
+        SetInputMethodFrontend(c.how == Typing::Fcitx5 ? InputMethodFrontend::Fcitx5 : InputMethodFrontend::IBus);
+        ComposeThroughInputMethod(c.text);
+        break;
+    }
     w->close();
     ASSERT_FALSE(tavo().isLoaded());
+    QCoreApplication::processEvents();   // what an input method commits over its bus
     if (c.kerf) {
         EXPECT_EQ(c.stored, lookup(QStringLiteral("設定"), QStringLiteral("ライン幅")).intValue());
     } else {
