@@ -78,6 +78,29 @@ TEST_F(TypedKeysTest, ADigitPastTheRangeMidRowLeavesTheRestOfTheRowWhereItWasTyp
     SetInputNoteTime(shown);
 }
 
+// The kerf width left with Enter past its range, in the rhythm of a row: no box comes to take the
+// keys typed after it; the digit past the range is refused beside the box, once, and the box keeps
+// what it showed.
+TEST_F(TypedKeysTest, ANumberBoxLeftWithEnterPastItsRangeLeavesNoBoxForTheKeysAfterIt)
+{
+    const auto shown = SetInputNoteTime(std::chrono::hours(1));   // up while the test looks
+    ScriptedMsgBox none;
+    BeepCount refused;
+    ImNumber* kerf = tavo().numKirisiroWidth;
+    kerf->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    typeAtPace(QStringLiteral("12345\n"));
+    EXPECT_EQ(nullptr, QApplication::activeModalWidget());
+    EXPECT_EQ(1, refused.beeps);
+    EXPECT_EQ(1234, kerf->value());
+    EXPECT_EQ(tavo().txtKirisiroColor, QApplication::focusWidget());
+    QLabel* note = InputNoteOf(w);
+    ASSERT_TRUE(note && note->isVisible());
+    EXPECT_EQ(QStringLiteral("[0]～[9999]の範囲で値を入力して下さい。"), note->text());
+    SaveScreenshot(w, QStringLiteral("main_window_kerf_range_note"));
+    SetInputNoteTime(shown);
+}
+
 // Part row 2's 長さ (900) or the kerf width (3) being typed or composed when the window
 // system closes the window (its close box, Alt+F4): the row and 設定 hold what was typed, once,
 // whether the composition comes as bare events or through the desktop's input method (fcitx5's
