@@ -303,6 +303,7 @@ void frmTavo::Form_Unload(int& cancel)
         }
         gEngine().Erase();
         damageLines_.clear();   // the program ends
+        typedRefusalTold_ = false;
         list_->ReleasePatternGroups();
         SettingRs.close();
         ReleaseApl();
@@ -523,6 +524,8 @@ void frmTavo::butProhibition_Click()
 {
     handle("butProhibition_Click", [this] {
         TDBBuzai->updateRow();
+        if (typedInputRefused())
+            return;
         Recordset rs = TDBBuzai->recordset().clone();   // the grid's current row stays
         if (rs.recordCount() > 0) {
             rs.moveFirst();

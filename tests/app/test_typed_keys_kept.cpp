@@ -13,20 +13,6 @@
 
 namespace {
 
-// Types into whatever has the focus at 0.1 s a key, as a quick typist does, the window's events
-// running in between; '\n' is Enter.
-void typeAtPace(const QString& keys)
-{
-    for (QChar c : keys) {
-        QTest::qWait(100);
-        QWidget* focus = QApplication::focusWidget();
-        if (c == QLatin1Char('\n'))
-            QTest::keyClick(focus, Qt::Key_Return);
-        else
-            QTest::keyClick(focus, c.toLatin1());
-    }
-}
-
 // Composes the text with an input method where the focus is, without committing it.
 void compose(const QString& text)
 {
@@ -54,7 +40,7 @@ TEST_F(TypedKeysTest, ADigitPastTheRangeMidRowLeavesTheRestOfTheRowWhereItWasTyp
         ScriptedMsgBox none;
         BeepCount refused;
         clickCell(grid, grid->rowCount(), 1);
-        typeAtPace(QStringLiteral("12345\n1820\n10\n"));
+        TypeAtPace(QStringLiteral("12345\n1820\n10\n"));
         EXPECT_EQ(nullptr, QApplication::activeModalWidget());
         EXPECT_EQ(1, refused.beeps);
         EXPECT_EQ(1234, stored(table, QStringLiteral("幅"), 1).intValue());
@@ -89,7 +75,7 @@ TEST_F(TypedKeysTest, ANumberBoxLeftWithEnterPastItsRangeLeavesNoBoxForTheKeysAf
     ImNumber* kerf = tavo().numKirisiroWidth;
     kerf->setFocus(Qt::TabFocusReason);
     key(Qt::Key_A, Qt::ControlModifier);
-    typeAtPace(QStringLiteral("12345\n"));
+    TypeAtPace(QStringLiteral("12345\n"));
     EXPECT_EQ(nullptr, QApplication::activeModalWidget());
     EXPECT_EQ(1, refused.beeps);
     EXPECT_EQ(1234, kerf->value());
