@@ -13,6 +13,7 @@
 #include "platform/core/NumberChars.h"
 #include "platform/gui/Events.h"
 #include "platform/gui/Handler.h"
+#include "platform/gui/InputNote.h"
 #include "platform/gui/Keys.h"
 #include "platform/gui/TDBGrid.h"
 #include "ui/FileMessages.h"
@@ -328,9 +329,12 @@ void frmTavo::connectGrid(const InputGrid& g)
             return;
         handle(g.proc.buttonClick, [&] { pickRowColor(g, true, colIndex); });
     });
-    connect(grid, &TDBGrid::RowColChange, grid, [this, &g](int, int) {
+    connect(grid, &TDBGrid::RowColChange, grid, [this, &g, row = -1](int, int) mutable {
         handle(g.proc.rowColChange, [&] {
             TDBGrid& grid = *(this->*g.grid);
+            // A range note belongs to the row it was said in: the next row shows as it is typed.
+            if (std::exchange(row, grid.row()) != grid.row())
+                HideInputNote(grid.window());
             grid.setMarqueeStyle(grid.col() == kColColor ? dbgSolidCellBorder : dbgFloatingEditor);
         });
     });

@@ -49,17 +49,23 @@ TEST_F(TypedKeysTest, ADigitPastTheRangeMidRowLeavesTheRestOfTheRowWhereItWasTyp
         EXPECT_EQ(4, grid->col());   // on to the colour cell
         EXPECT_EQ(grid, QApplication::focusWidget());
 
-        // The range message's text stays beside the row, whole, within the window.
+        // The range message's text stays beside the row while it is typed, whole, within the
+        // window, over neither the row nor the row typed next; it goes when the next row is.
         QLabel* note = InputNoteOf(w);
         ASSERT_TRUE(note && note->isVisible());
         EXPECT_EQ(QStringLiteral("[0]～[9999]の範囲で値を入力して下さい。"), note->text());
         EXPECT_TRUE(w->rect().contains(note->geometry()));
         EXPECT_GE(note->contentsRect().width(), note->fontMetrics().horizontalAdvance(note->text()));
-        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
-        const QRect cellInWindow(grid->viewport()->mapTo(w, cell.topLeft()), cell.size());
-        EXPECT_FALSE(note->geometry().intersects(cellInWindow));
+        for (int row : {0, 1})
+            for (int col = 0; col < grid->columnCount(); ++col) {
+                const QRect cell = grid->visualRect(grid->model()->index(row, col));
+                const QRect cellInWindow(grid->viewport()->mapTo(w, cell.topLeft()), cell.size());
+                EXPECT_FALSE(note->geometry().intersects(cellInWindow)) << row << ", " << col;
+            }
         SaveScreenshot(w, QStringLiteral("main_window_range_note_") + (grid == tavo().TDBBozai ? "stock" : "parts"));
-        note->hide();
+        TypeAtPace(QStringLiteral("\n\n"));   // 色, the last column: on to the next row's 幅
+        EXPECT_EQ(1, grid->row());
+        EXPECT_FALSE(note->isVisible());
     }
     SetInputNoteTime(shown);
 }
