@@ -1,24 +1,32 @@
 // The stock and part grids of the main window: binding and columns, numbering and the defaults
-// of new rows, the row limits, colour picking, the painting of the colour cell, deletion, and
-// the rows as the engine reads them.
+// of new rows, the row limits, colour picking, the painting of the colour cell, deletion, what is
+// typed refused while the working file is known damaged, and the rows as the engine reads them.
 #include "app/frmTavo.h"
 
 #include "app/SizeCellEditor.h"
+#include "app/Startup.h"
 #include "foundation/ErrLog.h"
 #include "foundation/Globals.h"
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
+#include "platform/core/DatabaseCheck.h"
 #include "platform/core/NumberChars.h"
+#include "platform/gui/Events.h"
 #include "platform/gui/Handler.h"
+#include "platform/gui/InputNote.h"
 #include "platform/gui/Keys.h"
 #include "platform/gui/TDBGrid.h"
+#include "ui/FileMessages.h"
 #include "ui/LineButton.h"
 #include "ui/frmPallete.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 struct frmTavo::InputGrid {
     QPointer<TDBGrid> frmTavo::*grid;
@@ -243,6 +251,28 @@ void frmTavo::deleteRow(const InputGrid& g)
     });
 }
 
+// --- a damaged working file ---
+
+// Typing into the grids is work the damage of the working file stops: while the file is known
+// damaged, a value, a row or a deletion is refused before it shows as stored (the line at the foot
+// of the list says typed values are not kept). The first refusal brings the damage box, once the
+// key's work is done (a box over a cell's editor being closed would run events in the middle of
+// it), unless a box of the work under way already tells it (計　算); the later ones beep.
+bool frmTavo::typedInputRefused()
+{
+    if (!DatabaseFileDamaged(DbPath))
+        return false;
+    if (std::exchange(typedRefusalTold_, true)) {
+        Beep();
+        return true;
+    }
+    QTimer::singleShot(0, loadedWindow(), [] {
+        if (!QApplication::activeModalWidget())
+            ShowDamageBox(DatabaseKind::Working, DbPath);
+    });
+    return true;
+}
+
 // --- colour picking ---
 
 void frmTavo::pickRowColor(const InputGrid& g, bool fromButton, int colIndex)
@@ -299,9 +329,12 @@ void frmTavo::connectGrid(const InputGrid& g)
             return;
         handle(g.proc.buttonClick, [&] { pickRowColor(g, true, colIndex); });
     });
-    connect(grid, &TDBGrid::RowColChange, grid, [this, &g](int, int) {
+    connect(grid, &TDBGrid::RowColChange, grid, [this, &g, row = -1](int, int) mutable {
         handle(g.proc.rowColChange, [&] {
             TDBGrid& grid = *(this->*g.grid);
+            // A range note belongs to the row it was said in: the next row shows as it is typed.
+            if (std::exchange(row, grid.row()) != grid.row())
+                HideInputNote(grid.window());
             grid.setMarqueeStyle(grid.col() == kColColor ? dbgSolidCellBorder : dbgFloatingEditor);
         });
     });
@@ -314,6 +347,12 @@ void frmTavo::connectGrid(const InputGrid& g)
     });
     connect(grid, &TDBGrid::SelChange, grid,
             [this, &g](int&) { handle(g.proc.selChange, [&] { (this->*g.grid)->setFocus(); }); });
+    // What is typed goes no further into a damaged working file.
+    for (auto before : {&TDBGrid::BeforeInsert, &TDBGrid::BeforeUpdate, &TDBGrid::BeforeDelete})
+        connect(grid, before, grid, [this](int& cancel) {
+            if (typedInputRefused())
+                cancel = 1;
+        });
     connect(grid, &TDBGrid::AfterInsert, grid, [this, &g] { checkCount(g); });
     connect(grid, &TDBGrid::AfterDelete, grid, [this, &g] {
         handle(g.proc.afterDelete, [&] {
@@ -323,6 +362,10 @@ void frmTavo::connectGrid(const InputGrid& g)
     });
     connect(grid, &TDBGrid::BeforeColUpdate, grid, [this, &g](int colIndex, const Variant&, int& cancel) {
         handle(g.proc.beforeColUpdate, [&] {
+            if (typedInputRefused()) {
+                cancel = 1;   // numbered and stored no more than the row it belongs to
+                return;
+            }
             TDBGrid& grid = *(this->*g.grid);
             TDBColumn& column = grid.column(colIndex);
             const QString text = gBase().CvtStr(column.value());

@@ -262,12 +262,15 @@ void frmSetting::createControls(FormWindow* w)
             if (on)
                 handle("optBuzaiOrder_Click", [this, i] { optBuzaiOrder_Click(i); });
         });
-    // A typed number outside a box's range gets the range message and the nearest value in it.
+    // A number past a box's range gets the range message beside the box (a digit that would pass
+    // it is refused) and the nearest value in it, as the main window's boxes do.
     for (const auto& range :
-         {std::pair{numBozmax.data(), "numBozmax_InvalidRange"}, std::pair{numList.data(), "numList_InvalidRange"}})
+         {std::pair{numBozmax.data(), "numBozmax_InvalidRange"}, std::pair{numList.data(), "numList_InvalidRange"}}) {
+        AnswerRangeAsTyped(*range.first);
         QObject::connect(range.first, &ImNumber::InvalidRange, w, [this, range](bool& retry) {
             handle(range.second, [&] { AnswerOutOfRange(*range.first, retry); });
         });
+    }
 
     // Enter (Shift+Enter) moves between the option groups.
     struct Link {

@@ -163,6 +163,7 @@ void frmTavo::createControls(FormWindow* w)
     numKirisiroWidth->setMinValue(0);
     numKirisiroWidth->setMaxValue(9999);
     numKirisiroWidth->setValue(kDesignKerfWidth);
+    AnswerRangeAsTyped(*numKirisiroWidth);
     labKirisiroColor = newLabel(fraBozai, "labKirisiroColor", QStringLiteral("色"), QRect(118, 120, 16, 18));
     txtKirisiroColor = NewControl<ImText>(fraBozai, "txtKirisiroColor", QRect(134, 118, 40, 22));
     txtKirisiroColor->setReadOnly(true);
@@ -302,6 +303,7 @@ void frmTavo::Form_Unload(int& cancel)
         }
         gEngine().Erase();
         damageLines_.clear();   // the program ends
+        typedRefusalTold_ = false;
         list_->ReleasePatternGroups();
         SettingRs.close();
         ReleaseApl();
@@ -355,7 +357,8 @@ void frmTavo::WriteSetting()
     gDao().Execute(sql, dbFailOnError);
 }
 
-// A typed width outside 0..9999 is answered as the forms with a controller answer it.
+// A width outside 0..9999 at the commit (pasted, or negative) is answered beside the box, as the
+// grids' cells answer theirs.
 void frmTavo::numKirisiroWidth_InvalidRange(bool& retry) { AnswerOutOfRange(*numKirisiroWidth, retry); }
 
 int32_t frmTavo::kerfColor() const { return int32_t(BackColor(txtKirisiroColor)); }
@@ -521,6 +524,8 @@ void frmTavo::butProhibition_Click()
 {
     handle("butProhibition_Click", [this] {
         TDBBuzai->updateRow();
+        if (typedInputRefused())
+            return;
         Recordset rs = TDBBuzai->recordset().clone();   // the grid's current row stays
         if (rs.recordCount() > 0) {
             rs.moveFirst();

@@ -145,6 +145,8 @@ private:
     void deleteRow(const InputGrid& g);
     void pickRowColor(const InputGrid& g, bool fromButton, int colIndex);
     void connectGrid(const InputGrid& g);
+    bool typedInputRefused();
+    bool typedRefusalTold_ = false;   // the first refusal has brought the damage box
     void txtKirisiroColor_KeyDown(int& keyCode, int& shift);
     void numKirisiroWidth_InvalidRange(bool& retry);
     void placeInputPanel();   // the heights of the frames and grids in the window's height

@@ -24,7 +24,8 @@ constexpr std::chrono::milliseconds kStepInterval{250};
 QString cannotDo(DatabaseKind kind)
 {
     return kind == DatabaseKind::Working
-               ? QStringLiteral("計算と読込はできません。表示中の計算結果は保存できる場合があります。")
+               ? QStringLiteral("入力した値は記録されず、計算と読込はできません。表示中の計算結果は保存できる場合が"
+                                "あります。")
                : QStringLiteral("保存と削除はできません。読み込める計算結果は読込できます。");
 }
 

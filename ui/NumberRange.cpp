@@ -1,8 +1,13 @@
 #include "ui/NumberRange.h"
 
 #include "platform/core/MsgBox.h"
+#include "platform/gui/Events.h"
 #include "platform/gui/ImNumber.h"
+#include "platform/gui/InputNote.h"
 #include "platform/gui/NumberFormat.h"
+#include "platform/gui/TypingLimit.h"
+
+#include <optional>
 
 QString RangeMessageText(double minValue, double maxValue, const QString& format, const QString& dataField)
 {
@@ -15,11 +20,29 @@ QString RangeMessageText(double minValue, double maxValue, const QString& format
                                   QStringLiteral("]の範囲で値を入力して下さい。");
 }
 
-void ShowRangeMessage(const ImNumber& box)
+namespace {
+
+// The range message of a box: its bounds in its display format (else its edit format), led by its
+// data field.
+QString rangeMessageOf(const ImNumber& box)
 {
     const QString format = !box.displayFormat().isEmpty() ? box.displayFormat() : box.format();
-    MsgBox(RangeMessageText(box.minValue(), box.maxValue(), format, box.dataField()), vbExclamation | vbOKOnly,
-           QStringLiteral("入力範囲エラー"));
+    return RangeMessageText(box.minValue(), box.maxValue(), format, box.dataField());
+}
+
+// What a value past the range gets instead of a box: a beep, and the range message beside the box,
+// which keeps the focus and the keys.
+void sayBeyondRange(ImNumber& box)
+{
+    Beep();
+    ShowInputNote(&box, rangeMessageOf(box));
+}
+
+}   // namespace
+
+void ShowRangeMessage(const ImNumber& box)
+{
+    MsgBox(rangeMessageOf(box), vbExclamation | vbOKOnly, QStringLiteral("入力範囲エラー"));
 }
 
 // Worked out before it is set, so a box never holds an intermediate value; at most two sign
@@ -44,9 +67,22 @@ double NumberInRange(double v, double min, double max)
     return v;
 }
 
+void AnswerRangeAsTyped(ImNumber& box)
+{
+    // Past the range for good: a positive number above the maximum, which more digits only take
+    // further; a number below the minimum is the commit's to answer.
+    LimitTyping(
+        &box,
+        [&box](const QString& text) {
+        const std::optional<double> v = ImNumber::numberOf(text);
+        return !v || *v <= box.maxValue() || *v <= 0;
+        },
+        [&box] { sayBeyondRange(box); });
+}
+
 void AnswerOutOfRange(ImNumber& box, bool& retry)
 {
-    ShowRangeMessage(box);
+    sayBeyondRange(box);
     box.setValue(NumberInRange(box.value(), box.minValue(), box.maxValue()));
-    retry = true;
+    retry = false;
 }

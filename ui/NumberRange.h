@@ -1,8 +1,8 @@
 #pragma once
-// The answer to a number box's out-of-range report, shared by the control wrapper, the form
-// controller, the main window's kerf box and the settings dialog: the range message and the
-// value brought back into the range; and the message's text, which the input grids show
-// beside a cell instead of in a box.
+// A number box's range answered: the range message in its box (the control wrapper, the form
+// controller) or beside the box as the input grids answer it (the main window's kerf box and the
+// settings dialog: no box comes between the keys of a row and the values they type), the value
+// brought back into the range, and the message's text.
 #include <QString>
 
 class ImNumber;
@@ -19,7 +19,12 @@ void ShowRangeMessage(const ImNumber& box);
 // 0..999 takes -5 as 5), else the bound passed takes the value's place; min = max gives that bound.
 double NumberInRange(double value, double min, double max);
 
-// A box's answer to a typed value out of its range (its InvalidRange): the range message, then
-// the value brought into the range (99999 in 0..9999 gives 9999, -7 gives 7), shown selected
-// before the box can be left.
+// A box whose range is answered as the input grids answer theirs: a digit typed or composed that
+// would take its value past the maximum (a positive value) is refused with a beep and the range message beside the
+// box, which keeps the focus (the digits of a composition before it go in); a value out of the
+// range at the commit (pasted, or below the minimum) is for AnswerOutOfRange.
+void AnswerRangeAsTyped(ImNumber& box);
+// Such a box's answer to a value out of its range at the commit (its InvalidRange): a beep and
+// the range message beside the box, and the value brought into the range (99999 in 0..9999
+// gives 9999, -7 gives 7); the focus goes on where the key that left the box sends it.
 void AnswerOutOfRange(ImNumber& box, bool& retry);

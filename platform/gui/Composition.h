@@ -6,7 +6,8 @@
 class QWidget;
 
 void WatchCompositions();
-// Commits a composition pending in the window: the input method's own commit, and where that
-// leaves it uncommitted (or there is no input method to ask), the composed text given to the
-// window's focus as the input method gives a commit.
+// Commits a composition pending in the window, once: by the input method itself (asked to commit,
+// then to reset, as its frontends commit at one or the other), and where it leaves the composition
+// uncommitted (or there is no input method to ask), the composed text given to the window's focus
+// as the input method gives a commit.
 void CommitComposition(QWidget* window);

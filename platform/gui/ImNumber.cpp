@@ -5,6 +5,7 @@
 #include "platform/gui/NumberFormat.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QValidator>
 
 namespace {
@@ -76,19 +77,30 @@ void ImNumber::focusInEvent(QFocusEvent* e)
     ImEdit::focusInEvent(e);
 }
 
+std::optional<double> ImNumber::numberOf(const QString& text)
+{
+    const QString typed = HalfWidthNumberText(text).remove(QLatin1Char(',')).trimmed();
+    if (typed.isEmpty() || typed == QLatin1String("-") || typed == QLatin1String("+"))
+        return 0;
+    bool ok = false;
+    const double v = typed.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
 bool ImNumber::commit()
 {
-    QString typed = HalfWidthNumberText(QLineEdit::text()).remove(QLatin1Char(',')).trimmed();
-    double v = 0;
-    if (!typed.isEmpty() && typed != QLatin1String("-") && typed != QLatin1String("+")) {
-        bool ok = false;
-        v = typed.toDouble(&ok);
-        if (!ok) {
-            Beep();
-            showValue();
-            return true;
-        }
+    // A commit answers its value once: the focus leaving while its handler runs (a message box
+    // taking the activation) commits nothing more.
+    if (committing_)
+        return true;
+    const QScopedValueRollback<bool> once(committing_, true);
+    const std::optional<double> typed = numberOf(QLineEdit::text());
+    if (!typed) {
+        Beep();
+        showValue();
+        return true;
     }
+    const double v = *typed;
     if (v >= min_ && v <= max_) {
         setValue(v);
         return true;

@@ -44,6 +44,12 @@ QLabel* InputNoteOf(const QWidget* window)
     return window ? window->findChild<QLabel*>(QString::fromLatin1(kNoteName), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+void HideInputNote(const QWidget* window)
+{
+    if (QLabel* note = InputNoteOf(window))
+        note->hide();
+}
+
 std::chrono::milliseconds SetInputNoteTime(std::chrono::milliseconds shown) { return std::exchange(noteTime(), shown); }
 
 void ShowInputNote(QWidget* beside, const QString& text)
@@ -56,9 +62,9 @@ void ShowInputNote(QWidget* beside, const QString& text)
     note->adjustSize();
     const QRect control(beside->mapTo(window, QPoint(0, 0)), beside->size());
     constexpr int gap = 2;
-    int y = control.bottom() + 1 + gap;
-    if (y + note->height() > window->height())
-        y = control.top() - gap - note->height();
+    int y = control.top() - gap - note->height();
+    if (y < 0)
+        y = control.bottom() + 1 + gap;
     const int x = std::clamp(control.left(), 0, std::max(0, window->width() - note->width()));
     note->move(x, std::max(0, y));
     note->raise();

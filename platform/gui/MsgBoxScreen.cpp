@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -77,17 +78,24 @@ void fitTitle(QMessageBox& box)
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 0, 1, grid->columnCount());
 }
 
-// How long a box shown takes no answer: about the time a user needs to see that it came.
-constexpr std::chrono::milliseconds kAnswerDelay{500};
+// How long a box shown takes no answer: about the time a user needs to see that it came, and to
+// stop typing what was meant for the window below.
+std::chrono::milliseconds& answerDelay()
+{
+    static std::chrono::milliseconds delay{500};
+    return delay;
+}
 
 bool isModifierKey(int key) { return key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock; }
 
 // Until the box takes answers, a key typed at it and its close (its title bar's, Alt+F4) are
-// refused with a beep. A modifier key pressed alone (part of a key typed for the window below)
-// makes no sound. The box's own closing (done) is not refused: it eats its close event first.
+// refused with a beep, and a key refused puts the answers off for the delay once more: keys that
+// go on coming in the rhythm of typing were meant for the window below, however long they come. A
+// modifier key pressed alone (part of a key typed for the window below) makes no sound. The box's
+// own closing (done) is not refused: it eats its close event first.
 class BoxInputGuard : public QObject {
 public:
-    explicit BoxInputGuard(QMessageBox& box) : QObject(&box) { box.installEventFilter(this); }
+    BoxInputGuard(QMessageBox& box, QTimer& delay) : QObject(&box), delay_(delay) { box.installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
@@ -97,6 +105,7 @@ protected:
             if (isModifierKey(static_cast<QKeyEvent*>(e)->key()))
                 return false;
             Beep();
+            delay_.start();
             return true;
         case QEvent::Close:
             e->ignore();
@@ -106,23 +115,30 @@ protected:
             return false;
         }
     }
+
+private:
+    QTimer& delay_;
 };
 
-// The box's buttons greyed and its keys and close refused until the delay has passed, then the
-// default button focused.
+// The box's buttons greyed and its keys and close refused until the delay has passed since it
+// showed and since the last key refused, then the default button focused.
 void takeAnswersAfterDelay(QMessageBox& box)
 {
-    auto* guard = new BoxInputGuard(box);
+    auto* delay = new QTimer(&box);
+    delay->setSingleShot(true);
+    delay->setInterval(answerDelay());
+    auto* guard = new BoxInputGuard(box, *delay);
     const QList<QAbstractButton*> buttons = box.buttons();
     for (QAbstractButton* b : buttons)
         b->setEnabled(false);
-    QTimer::singleShot(kAnswerDelay, &box, [&box, buttons, guard] {
+    QObject::connect(delay, &QTimer::timeout, &box, [&box, buttons, guard] {
         delete guard;
         for (QAbstractButton* b : buttons)
             b->setEnabled(true);
         if (QPushButton* d = box.defaultButton())
             d->setFocus(Qt::ActiveWindowFocusReason);
     });
+    delay->start();
 }
 
 }   // namespace
@@ -163,6 +179,11 @@ int MsgBoxResultOf(const QMessageBox& box, const QAbstractButton* clicked)
         return clicked->property("vbResult").toInt();
     const QAbstractButton* escape = box.escapeButton();
     return escape ? escape->property("vbResult").toInt() : vbCancel;
+}
+
+std::chrono::milliseconds SetMsgBoxAnswerDelay(std::chrono::milliseconds delay)
+{
+    return std::exchange(answerDelay(), delay);
 }
 
 void InstallScreenMsgBox()

@@ -55,6 +55,20 @@ inline void CopyShippedFiles(const QString& folder)
         QFile::copy(data.filePath(f), folder + QLatin1Char('/') + f);
 }
 
+// Types into whatever has the focus at 0.1 s a key, as a quick typist does, the window's events
+// running in between; '\n' is Enter.
+inline void TypeAtPace(const QString& keys)
+{
+    for (QChar c : keys) {
+        QTest::qWait(100);
+        QWidget* focus = QApplication::focusWidget();
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(focus, Qt::Key_Return);
+        else
+            QTest::keyClick(focus, c.toLatin1());
+    }
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override

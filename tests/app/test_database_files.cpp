@@ -245,7 +245,7 @@ TEST_F(DamagedFileRoadTest, ADamagedFileIsToldOnScreenAndByItsBoxWhenUsedAndNoth
     const QString restoreCopy =
         QStringLiteral("プログラムを終了してから、このファイルをバックアップのコピーと入れ替えてください。");
     const QString workingCannot =
-        QStringLiteral("計算と読込はできません。表示中の計算結果は保存できる場合があります。");
+        QStringLiteral("入力した値は記録されず、計算と読込はできません。表示中の計算結果は保存できる場合があります。");
     const QString saveCannot = QStringLiteral("保存と削除はできません。読み込める計算結果は読込できます。");
     const QString ok = QStringLiteral("ok"), off = QStringLiteral("off"), damage = QStringLiteral("データベース破損");
     const QString recallFailed = QStringLiteral("読込失敗");
@@ -330,6 +330,62 @@ TEST_F(DamagedFileRoadTest, ADamagedFileIsToldOnScreenAndByItsBoxWhenUsedAndNoth
             EXPECT_TRUE(DatabaseFileDamaged(damaged));
             QCoreApplication::processEvents();   // its line, before the program ends
         }
+        end();
+    }
+}
+
+// Rows typed into the grids over a damaged working file, found by its check while the program runs
+// and then told by the start's box, as a user types them (the line at the foot of the list saying
+// that typed values are not kept): each value is refused before it shows as stored; the first brings
+// the damage box, the later ones a beep; a deletion and 回転禁止 are refused the same way; nothing
+// is written into the file.
+TEST_F(DamagedFileRoadTest, RowsTypedOverADamagedWorkingFileAreRefusedAndTheFirstBringsItsBox)
+{
+    restore();
+    DamageMiddle(fx_.workingPath());
+    for (const bool toldAtStart : {false, true}) {
+        SCOPED_TRACE(toldAtStart ? "told at the start" : "found while the program runs");
+        {
+            ScriptedMsgBox start;
+            if (toldAtStart)
+                start.expect(QStringLiteral("データベース破損"), vbOK, QStringLiteral("Panelo2.mdb"));
+            ASSERT_EQ(StartResult::Runs, Main());
+            WaitForDatabaseChecks();
+            QCoreApplication::processEvents();   // the line comes through the window's events
+        }
+        ASSERT_TRUE(DatabaseFileDamaged(fx_.workingPath()));
+        EXPECT_TRUE(gTavo().labDamage->text().contains(QStringLiteral("入力した値は記録されず")));
+        const QByteArray bytes = readFile(fx_.workingPath());
+        TDBGrid* stock = gTavo().TDBBozai;
+        TDBGrid* parts = gTavo().TDBBuzai;
+        const int stockRows = stock->rowCount(), partRows = parts->rowCount();
+
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("データベース破損"), vbOK, QStringLiteral("Panelo2.mdb: 入力した値は記録されず"));
+        BeepCount refused;
+        const QRect cell = stock->visualRect(stock->model()->index(stockRows, 1));
+        QTest::mouseClick(stock->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center() - QPoint(4, 0));
+        TypeAtPace(QStringLiteral("910\n1820\n5\n"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(1u, boxes.shown().size());   // after the first value
+        EXPECT_EQ(2, refused.beeps);           // the other two
+        EXPECT_EQ(stockRows, stock->rowCount());
+        for (int col : {0, 1, 2, 3})
+            EXPECT_EQ(QString(), stock->model()->index(stockRows, col).data().toString()) << col;
+
+        // The part grid, a row's deletion and 回転禁止: refused with a beep, no box more.
+        const QRect partCell = parts->visualRect(parts->model()->index(partRows, 1));
+        QTest::mouseClick(parts->viewport(), Qt::LeftButton, Qt::NoModifier, partCell.center() - QPoint(4, 0));
+        TypeAtPace(QStringLiteral("300\n"));
+        Press(gTavo().lbutBuzaiDelete);
+        Press(gTavo().butProhibition);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(1u, boxes.shown().size());
+        EXPECT_EQ(5, refused.beeps);
+        EXPECT_EQ(partRows, parts->rowCount());
+        EXPECT_EQ(QString(), parts->model()->index(partRows, 1).data().toString());
+        SaveScreenshot(gTavo().loadedWindow(), QStringLiteral("main_window_damaged_working_file_typed"));
+        EXPECT_EQ(bytes, readFile(fx_.workingPath()));
         end();
     }
 }
@@ -632,6 +688,43 @@ TEST_F(DamageFoundWhileTypingTest, TheKeysLandInTheGridAndTheBoxWaitsForTheNextS
     click(tavo().lbutSave);
     EXPECT_EQ(1u, boxes.shown().size());
     EXPECT_FALSE(gSave().isLoaded() && gSave().loadedWindow()->isVisible());
+}
+
+// The working file damaged, its check let go while a row is being typed: the values typed after the
+// verdict are refused, the first with the damage box, and the line says that typed values are not
+// kept.
+class WorkingDamageFoundWhileTypingTest : public CheckUnderWayTest {
+protected:
+    void prepare() override
+    {
+        FillWithPieceRows(fx_.workingPath(), 40000);
+        DamageMiddle(fx_.workingPath());
+        CheckUnderWayTest::prepare();
+    }
+};
+
+TEST_F(WorkingDamageFoundWhileTypingTest, TheValuesAfterTheVerdictAreRefusedAndTheFirstBringsItsBox)
+{
+    ScriptedMsgBox boxes;
+    ASSERT_TRUE(WaitFor([&] { return held_->holds >= 2; }));
+    TDBGrid* stock = tavo().TDBBozai;
+    const int rows = stock->rowCount();
+    clickCell(stock, rows, 1);
+    TypeAtPace(QStringLiteral("601\n"));
+    held_->letGo = true;
+    WaitForDatabaseChecks();   // the damage found and its line on its way to the window
+    ASSERT_TRUE(DatabaseFileDamaged(fx_.workingPath()));
+    boxes.expect(QStringLiteral("データベース破損"), vbOK, QStringLiteral("Panelo2.mdb"));
+    BeepCount refused;
+    TypeAtPace(QStringLiteral("1820\n1\n\n\n602\n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1u, boxes.shown().size());
+    EXPECT_EQ(2, refused.beeps);   // 1 and 602 (the empty cells type nothing)
+    EXPECT_TRUE(tavo().labDamage->text().contains(QStringLiteral("入力した値は記録されず")));
+    for (int r = 0; r <= stock->rowCount(); ++r) {
+        EXPECT_NE(QStringLiteral("1820"), stock->model()->index(r, 2).data().toString()) << r;
+        EXPECT_NE(QStringLiteral("602"), stock->model()->index(r, 1).data().toString()) << r;
+    }
 }
 
 }   // namespace

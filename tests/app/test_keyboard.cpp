@@ -5,10 +5,14 @@
 #include "engine/Engine.h"
 #include "platform/gui/ImNumber.h"
 #include "platform/gui/ImText.h"
+#include "platform/gui/InputNote.h"
 #include "results/frmDetail.h"
 #include "results/frmSave.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/ScriptedMsgBox.h"
+
+#include <QClipboard>
+#include <QLabel>
 
 namespace {
 
@@ -159,40 +163,54 @@ TEST_F(KeyboardTest, RowsTypedOneAfterAnotherAreStoredAsTyped)
     }
 }
 
-// The kerf width answers a value outside 0..9999 with the range message and brings it into the
-// range (the sign turned for -7), shown selected in the box before it can be left; a letter is
-// refused where it is typed, with a beep.
+// The kerf width answers its range as the grids' cells do, without a box: a digit that would
+// take it past 9999 is refused with a beep and the range message beside the box; a value out of
+// the range at the commit (pasted, or negative) becomes the value in it (the sign turned for -7)
+// with the same beep and message; a letter is refused where it is typed, with a beep. Tab moves
+// on each time.
 TEST_F(KeyboardTest, TheKerfWidthRefusesWhatItCannotTakeVisibly)
 {
+    const auto shown = SetInputNoteTime(std::chrono::hours(1));   // up while the test looks
     const struct {
         const char* typed;
+        bool pasted;
         double value;
-        bool message;
         int beeps;
-    } cases[] = {{"99999", 9999, true, 0}, {"-7", 7, true, 0}, {"abc", 3, false, 3}, {"12", 12, false, 0}};
+        bool note;
+    } cases[] = {{"99999", false, 9999, 1, true},
+                 {"12345", true, 9999, 1, true},
+                 {"-7", false, 7, 1, true},
+                 {"abc", false, 3, 3, false},
+                 {"12", false, 12, 0, false}};
     ImNumber* box = tavo().numKirisiroWidth;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
+        if (QLabel* note = InputNoteOf(w))
+            note->hide();
         box->setValue(3);
         box->setFocus(Qt::TabFocusReason);
         box->selectAll();
-        ScriptedMsgBox boxes;
-        if (c.message)
-            boxes.expect(QStringLiteral("入力範囲エラー"), vbOK,
-                         QStringLiteral("[0]～[9999]の範囲で値を入力して下さい。"));
+        ScriptedMsgBox none;
         BeepCount refused;
-        type(QString::fromLatin1(c.typed));
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.typed));
+            key(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            type(QString::fromLatin1(c.typed));
+        }
         key(Qt::Key_Tab);
-        QCoreApplication::processEvents();   // the box takes the focus back after a refusal
+        QCoreApplication::processEvents();
         EXPECT_EQ(c.value, box->value());
         EXPECT_EQ(c.beeps, refused.beeps);
-        if (c.message) {
-            ASSERT_EQ(box, focused());
-            EXPECT_EQ(FormatNumberText(c.value, box->format()), box->selectedText());
-            key(Qt::Key_Tab);   // in range now: Tab moves on
-        }
         EXPECT_EQ("txtKirisiroColor", focusedName());
+        QLabel* note = InputNoteOf(w);
+        ASSERT_EQ(c.note, note && note->isVisible());
+        if (c.note) {
+            EXPECT_EQ(QStringLiteral("[0]～[9999]の範囲で値を入力して下さい。"), note->text());
+            EXPECT_TRUE(w->rect().contains(note->geometry()));
+        }
     }
+    SetInputNoteTime(shown);
 }
 
 TEST_F(KeyboardTest, AJobIsEnteredComputedOpenedSavedAndClosedWithTheKeyboardAlone)

@@ -10,16 +10,19 @@
 #include "platform/core/Registry.h"
 #include "platform/gui/GuiSetup.h"
 #include "platform/gui/ImNumber.h"
+#include "platform/gui/InputNote.h"
 #include "tests/app/test_patternlist_fixture.h"
 #include "tests/platform_gui/GuiTestUtil.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Press.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedMsgBox.h"
 #include "ui/LineButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -328,11 +331,13 @@ TEST_F(SettingDialogTest, TheGivenOrderNeedsACheckedBox)
     EXPECT_EQ(row().order, 1);
 }
 
-// A number typed past a box's range gets the range message, and the box the nearest value in
-// the range, shown selected before it can be left (a minus sign where 0 is the lower bound
-// turns the sign); confirming stores it.
-TEST_F(SettingDialogTest, ANumberPastABoxsRangeGetsTheMessageAndTheNearestValue)
+// A number past a box's range gets no box: a digit that would pass the range is refused with a
+// beep and the range message beside the box, a value short of it at the commit (a minus sign where
+// 0 is the lower bound) becomes the nearest value in it (the sign turned) with the same; Enter
+// moves on (Tab alike), and confirming stores what the box shows.
+TEST_F(SettingDialogTest, ANumberPastABoxsRangeGetsTheMessageBesideItAndTheNearestValue)
 {
+    const auto shown = SetInputNoteTime(std::chrono::hours(1));   // up while the test looks
     writeRow(kB);
     const struct {
         const char* typed;
@@ -340,8 +345,8 @@ TEST_F(SettingDialogTest, ANumberPastABoxsRangeGetsTheMessageAndTheNearestValue)
         double value;
         const char16_t* message;   // none: in the range
     } cases[] = {
-        {"1500", true, 1000, u"[0]～[1000]の範囲で値を入力して下さい。"},
-        {"12", false, 10, u"[0]～[10]の範囲で値を入力して下さい。"},
+        {"1500", true, 150, u"[0]～[1000]の範囲で値を入力して下さい。"},
+        {"12", false, 1, u"[0]～[10]の範囲で値を入力して下さい。"},
         {"-3", false, 3, u"[0]～[10]の範囲で値を入力して下さい。"},
         {"250", true, 250, nullptr},
     };
@@ -351,21 +356,24 @@ TEST_F(SettingDialogTest, ANumberPastABoxsRangeGetsTheMessageAndTheNearestValue)
         ImNumber* box = c.list ? d.numList : d.numBozmax;
         box->setFocus(Qt::TabFocusReason);
         box->selectAll();
-        if (c.message)
-            boxes_.expect(QStringLiteral("入力範囲エラー"), vbOK, QString::fromUtf16(c.message));
         BeepCount beeps;
         QTest::keyClicks(box, QString::fromLatin1(c.typed));
-        QTest::keyClick(box, Qt::Key_Tab);
-        QCoreApplication::processEvents();   // the box takes the focus back after the message
-        EXPECT_EQ(0, beeps.beeps);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.message ? 1 : 0, beeps.beeps);
         EXPECT_EQ(c.value, box->value());
+        EXPECT_NE(box, QApplication::focusWidget());
+        QLabel* note = InputNoteOf(d.loadedWindow());
+        ASSERT_EQ(c.message != nullptr, note && note->isVisible());
         if (c.message) {
-            EXPECT_EQ(box, QApplication::focusWidget());
-            EXPECT_EQ(QString::number(c.value), box->selectedText());
+            EXPECT_EQ(QString::fromUtf16(c.message), note->text());
+            EXPECT_TRUE(d.loadedWindow()->rect().contains(note->geometry()));
+            SaveScreenshot(d.loadedWindow(), QStringLiteral("setting_range_note"));
         }
         click(d.lbutAdd);
         EXPECT_EQ(c.value, c.list ? row().rows : row().sheets);
     }
+    SetInputNoteTime(shown);
     // Left with Esc or the close box while a number past the range is typed: no message, also
     // when the window system takes the focus from the closed window afterwards, and nothing
     // written.

@@ -7,24 +7,11 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedMsgBox.h"
+#include "tests/support/input_method/TestInputMethod.h"
 
 #include <QLabel>
 
 namespace {
-
-// Types into whatever has the focus at 0.1 s a key, as a quick typist does, the window's events
-// running in between; '\n' is Enter.
-void typeAtPace(const QString& keys)
-{
-    for (QChar c : keys) {
-        QTest::qWait(100);
-        QWidget* focus = QApplication::focusWidget();
-        if (c == QLatin1Char('\n'))
-            QTest::keyClick(focus, Qt::Key_Return);
-        else
-            QTest::keyClick(focus, c.toLatin1());
-    }
-}
 
 // Composes the text with an input method where the focus is, without committing it.
 void compose(const QString& text)
@@ -53,7 +40,7 @@ TEST_F(TypedKeysTest, ADigitPastTheRangeMidRowLeavesTheRestOfTheRowWhereItWasTyp
         ScriptedMsgBox none;
         BeepCount refused;
         clickCell(grid, grid->rowCount(), 1);
-        typeAtPace(QStringLiteral("12345\n1820\n10\n"));
+        TypeAtPace(QStringLiteral("12345\n1820\n10\n"));
         EXPECT_EQ(nullptr, QApplication::activeModalWidget());
         EXPECT_EQ(1, refused.beeps);
         EXPECT_EQ(1234, stored(table, QStringLiteral("幅"), 1).intValue());
@@ -62,23 +49,54 @@ TEST_F(TypedKeysTest, ADigitPastTheRangeMidRowLeavesTheRestOfTheRowWhereItWasTyp
         EXPECT_EQ(4, grid->col());   // on to the colour cell
         EXPECT_EQ(grid, QApplication::focusWidget());
 
-        // The range message's text stays beside the row, whole, within the window.
+        // The range message's text stays beside the row while it is typed, whole, within the
+        // window, over neither the row nor the row typed next; it goes when the next row is.
         QLabel* note = InputNoteOf(w);
         ASSERT_TRUE(note && note->isVisible());
         EXPECT_EQ(QStringLiteral("[0]～[9999]の範囲で値を入力して下さい。"), note->text());
         EXPECT_TRUE(w->rect().contains(note->geometry()));
         EXPECT_GE(note->contentsRect().width(), note->fontMetrics().horizontalAdvance(note->text()));
-        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
-        const QRect cellInWindow(grid->viewport()->mapTo(w, cell.topLeft()), cell.size());
-        EXPECT_FALSE(note->geometry().intersects(cellInWindow));
+        for (int row : {0, 1})
+            for (int col = 0; col < grid->columnCount(); ++col) {
+                const QRect cell = grid->visualRect(grid->model()->index(row, col));
+                const QRect cellInWindow(grid->viewport()->mapTo(w, cell.topLeft()), cell.size());
+                EXPECT_FALSE(note->geometry().intersects(cellInWindow)) << row << ", " << col;
+            }
         SaveScreenshot(w, QStringLiteral("main_window_range_note_") + (grid == tavo().TDBBozai ? "stock" : "parts"));
-        note->hide();
+        TypeAtPace(QStringLiteral("\n\n"));   // 色, the last column: on to the next row's 幅
+        EXPECT_EQ(1, grid->row());
+        EXPECT_FALSE(note->isVisible());
     }
     SetInputNoteTime(shown);
 }
 
+// The kerf width left with Enter past its range, in the rhythm of a row: no box comes to take the
+// keys typed after it; the digit past the range is refused beside the box, once, and the box keeps
+// what it showed.
+TEST_F(TypedKeysTest, ANumberBoxLeftWithEnterPastItsRangeLeavesNoBoxForTheKeysAfterIt)
+{
+    const auto shown = SetInputNoteTime(std::chrono::hours(1));   // up while the test looks
+    ScriptedMsgBox none;
+    BeepCount refused;
+    ImNumber* kerf = tavo().numKirisiroWidth;
+    kerf->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    TypeAtPace(QStringLiteral("12345\n"));
+    EXPECT_EQ(nullptr, QApplication::activeModalWidget());
+    EXPECT_EQ(1, refused.beeps);
+    EXPECT_EQ(1234, kerf->value());
+    EXPECT_EQ(tavo().txtKirisiroColor, QApplication::focusWidget());
+    QLabel* note = InputNoteOf(w);
+    ASSERT_TRUE(note && note->isVisible());
+    EXPECT_EQ(QStringLiteral("[0]～[9999]の範囲で値を入力して下さい。"), note->text());
+    SaveScreenshot(w, QStringLiteral("main_window_kerf_range_note"));
+    SetInputNoteTime(shown);
+}
+
 // Part row 2's 長さ (900) or the kerf width (3) being typed or composed when the window
-// system closes the window (its close box, Alt+F4): the row and 設定 hold what was typed.
+// system closes the window (its close box, Alt+F4): the row and 設定 hold what was typed, once,
+// whether the composition comes as bare events or through the desktop's input method (fcitx5's
+// frontend commits it at a reset and at the focus leaving, ibus's at a commit).
 class ClosedWhileTypingTest : public TypedKeysTest, public ::testing::WithParamInterface<int> {
 protected:
     void prepare() override
@@ -86,22 +104,33 @@ protected:
         sql(QStringLiteral("INSERT INTO 部材 (部材番号,幅,長さ,数,色値,回転) VALUES "
                            "(1,300,450,4,255,0),(2,600,900,2,65280,0);"));
     }
+    void TearDown() override
+    {
+        SetInputMethodFrontend(InputMethodFrontend::Fcitx5);
+        TypedKeysTest::TearDown();
+    }
 };
+
+enum class Typing { Keys, Composition, Fcitx5, IBus };
 
 const struct {
     const char* name;
     bool kerf;
-    bool composed;
+    Typing how;
     QString text;
     int stored;
 } kClosedWhile[] = {
-    {"ACellComposed", false, true, QStringLiteral("９５０"), 950},
-    {"ACellTyped", false, false, QStringLiteral("950"), 950},
-    {"TheKerfComposed", true, true, QStringLiteral("１２"), 12},
-    {"TheKerfTyped", true, false, QStringLiteral("12"), 12},
+    {"ACellComposed", false, Typing::Composition, QStringLiteral("９５０"), 950},
+    {"ACellComposedWithFcitx5", false, Typing::Fcitx5, QStringLiteral("９５０"), 950},
+    {"ACellComposedWithIBus", false, Typing::IBus, QStringLiteral("９５０"), 950},
+    {"ACellTyped", false, Typing::Keys, QStringLiteral("950"), 950},
+    {"TheKerfComposed", true, Typing::Composition, QStringLiteral("１２"), 12},
+    {"TheKerfComposedWithFcitx5", true, Typing::Fcitx5, QStringLiteral("１２"), 12},
+    {"TheKerfComposedWithIBus", true, Typing::IBus, QStringLiteral("１２"), 12},
+    {"TheKerfTyped", true, Typing::Keys, QStringLiteral("12"), 12},
 };
 
-TEST_P(ClosedWhileTypingTest, WhatIsBeingTypedIsStored)
+TEST_P(ClosedWhileTypingTest, WhatIsBeingTypedIsStoredOnce)
 {
     const auto& c = kClosedWhile[GetParam()];
     ScriptedMsgBox none;
@@ -110,13 +139,24 @@ TEST_P(ClosedWhileTypingTest, WhatIsBeingTypedIsStored)
         tavo().numKirisiroWidth->selectAll();
     } else {
         clickCell(tavo().TDBBuzai, 1, 2);
+        key(Qt::Key_F2);   // the cell's editor, its text selected
     }
-    if (c.composed)
-        compose(c.text);
-    else
+    switch (c.how) {
+    case Typing::Keys:
         type(c.text);
+        break;
+    case Typing::Composition:
+        compose(c.text);
+        break;
+    case Typing::Fcitx5:
+    case Typing::IBus:
+        SetInputMethodFrontend(c.how == Typing::Fcitx5 ? InputMethodFrontend::Fcitx5 : InputMethodFrontend::IBus);
+        ComposeThroughInputMethod(c.text);
+        break;
+    }
     w->close();
     ASSERT_FALSE(tavo().isLoaded());
+    QCoreApplication::processEvents();   // what an input method commits over its bus
     if (c.kerf) {
         EXPECT_EQ(c.stored, lookup(QStringLiteral("設定"), QStringLiteral("ライン幅")).intValue());
     } else {

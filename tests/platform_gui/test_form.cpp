@@ -3,6 +3,7 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/Handler.h"
 #include "tests/platform_gui/GuiTestUtil.h"
+#include "tests/support/input_method/TestInputMethod.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -23,6 +24,7 @@ public:
     int loads = 0, activates = 0, queries = 0, unloads = 0, clicks = 0, lastMode = -1;
     int cancelQuery = 0;
     std::function<void()> onClick;
+    std::function<void()> onUnload;
 
 protected:
     void createControls(FormWindow* w) override
@@ -47,7 +49,12 @@ protected:
         lastMode = mode;
         cancel = cancelQuery;
     }
-    void Form_Unload(int&) override { ++unloads; }
+    void Form_Unload(int&) override
+    {
+        ++unloads;
+        if (onUnload)
+            onUnload();
+    }
 };
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -153,6 +160,39 @@ TEST(FormTest, TheCloseBoxKeepsWhatIsBeingComposedInTheWindow)
     f.loadedWindow()->close();
     EXPECT_FALSE(f.isLoaded());
     EXPECT_EQ(QString(), other.edit->text());
+}
+
+// The same through the desktop's input method, whose frontends commit at different calls (fcitx5
+// at a reset and when the focus moves, ibus at a commit): the field holds the composition once
+// when the form is asked, once when it unloads, and once after the focus has moved on.
+TEST(FormTest, TheCloseBoxKeepsAnInputMethodsCompositionOnce)
+{
+    for (auto [frontend, name] :
+         {std::pair{InputMethodFrontend::Fcitx5, "fcitx5"}, {InputMethodFrontend::IBus, "ibus"}})
+        for (const bool stays : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (stays ? ", the form stays" : ", the form unloads"));
+            SetInputMethodFrontend(frontend);
+            TestForm f;
+            f.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f.loadedWindow()));
+            f.edit->setFocus();
+            ComposeThroughInputMethod(QStringLiteral("９５０"));
+            QString atUnload;
+            f.onUnload = [&] { atUnload = f.edit->text(); };
+            f.cancelQuery = stays ? 1 : 0;
+            f.loadedWindow()->close();
+            if (stays) {
+                EXPECT_EQ(QStringLiteral("９５０"), f.edit->text());
+                f.button->setFocus();   // the user goes on in the window
+            } else {
+                EXPECT_EQ(QStringLiteral("９５０"), atUnload);
+            }
+            QCoreApplication::processEvents();   // what an input method commits over its bus
+            EXPECT_EQ(QString(), InputMethodComposition());
+            if (f.edit)
+                EXPECT_EQ(QStringLiteral("９５０"), f.edit->text());
+        }
+    SetInputMethodFrontend(InputMethodFrontend::Fcitx5);
 }
 
 TEST(FormTest, ADisabledFormRefusesInputAndClosingWithoutGreying)

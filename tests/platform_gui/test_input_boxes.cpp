@@ -176,6 +176,31 @@ TEST(ImNumberTest, TypedValuesAreCheckedAgainstTheRange)
     EXPECT_EQ(3, refused.beeps);
 }
 
+// A value past the range is answered once: a handler whose message box takes the activation (the
+// focus leaves the box while it runs) gets no second report of the same value.
+TEST(ImNumberTest, AValuePastTheRangeIsReportedOnceWhileItsAnswerHasTheFocus)
+{
+    for (const Qt::Key leaving : {Qt::Key_Return, Qt::Key_Tab}) {
+        Row<ImNumber> r;
+        ImNumber& n = *r.box;
+        n.setMinValue(0);
+        n.setMaxValue(1000);
+        n.Key.NextCtrl = QStringLiteral("{Enter}");
+        int reports = 0;
+        QObject::connect(&n, &ImNumber::InvalidRange, [&](bool&) {
+            ++reports;
+            r.after->setFocus();   // as a message box takes the activation
+            n.setValue(n.maxValue());
+        });
+        n.setFocus();
+        n.selectAll();
+        QTest::keyClicks(&n, QStringLiteral("1500"));
+        QTest::keyClick(&n, leaving);
+        EXPECT_EQ(1, reports) << (leaving == Qt::Key_Return ? "Enter" : "Tab");
+        EXPECT_EQ(1000, n.value());
+    }
+}
+
 TEST(ImEditTest, KeyListsMoveClearAndKeyDownMaySwallow)
 {
     Row<ImText> r;

@@ -6,9 +6,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -163,6 +165,40 @@ TEST(MsgBoxScreenTest, ABoxTakesNoKeyTypedAsItOpens)
     EXPECT_EQ(4, beepsAfterKeys);
     EXPECT_EQ(4, refused.beeps);
     EXPECT_EQ(vbYes, answer);   // Enter once it takes keys: the default button
+}
+
+// Keys that go on coming at a box in the rhythm of typing were all meant for the window below: the
+// box takes none of them however long they come (here past twice its delay), and takes keys once
+// they have stopped for its delay.
+TEST(MsgBoxScreenTest, KeysTypedOnAndOnAnswerNoBox)
+{
+    InstallScreenMsgBox();
+    // Room for the keys of a slow machine: each comes well within the delay of the one before.
+    const auto delay = SetMsgBoxAnswerDelay(std::chrono::seconds(1));
+    BeepCount refused;
+    bool greyedAfterKeys = false;
+    QTimer::singleShot(0, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        QElapsedTimer typing;   // a row's digits and Enters, a key every 0.1 s
+        typing.start();
+        for (int n = 0; typing.elapsed() < 2000; ++n) {
+            ASSERT_TRUE(box && box->isVisible()) << "answered after " << typing.elapsed() << " ms";
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                            n % 4 == 3 ? Qt::Key_Return : Qt::Key_1);
+            QTest::qWait(100);
+        }
+        greyedAfterKeys = !box->defaultButton()->isEnabled();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->defaultButton()->isEnabled(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const int answer = MsgBox(QStringLiteral("データベースファイルが壊れています。"), vbOKOnly + vbCritical,
+                              QStringLiteral("データベース破損"));
+    SetMsgBoxHandler(nullptr);
+    SetMsgBoxAnswerDelay(delay);
+    EXPECT_TRUE(greyedAfterKeys);
+    EXPECT_GE(refused.beeps, 10);
+    EXPECT_EQ(vbOK, answer);
 }
 
 // A box's close (its title bar's, Alt+F4) waits as its buttons do, refused with a beep.

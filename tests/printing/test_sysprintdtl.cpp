@@ -7,6 +7,7 @@
 #include "printing/PrinterTable.h"
 #include "printing/frmSysPrintDtl.h"
 #include "tests/printing/PrintingTestSupport.h"
+#include "tests/support/input_method/TestInputMethod.h"
 #include "ui/ComboLock.h"
 #include "ui/cFrmCtrl.h"
 
@@ -345,6 +346,35 @@ TEST_F(SysPrintDtlTest, ClosingWithChangesAsksAndNoKeepsThem)
     ed.loadedWindow()->close();   // the close box
     EXPECT_FALSE(ed.isLoaded());
     EXPECT_EQ(0, Lookup(QStringLiteral("PaperDirect"), QStringLiteral("ID=1")).intValue());
+}
+
+// A report name being composed with the desktop's input method when the window system closes the
+// editor: the question comes for it, and after いいえ the box holds it once, also once the user
+// goes on to the next box (fcitx5's frontend commits at a reset and at the focus leaving, ibus's
+// at a commit).
+TEST_F(SysPrintDtlTest, ANameBeingComposedAtTheCloseBoxIsKeptOnce)
+{
+    for (auto frontend : {InputMethodFrontend::Fcitx5, InputMethodFrontend::IBus}) {
+        SCOPED_TRACE(frontend == InputMethodFrontend::Fcitx5 ? "fcitx5" : "ibus");
+        SetInputMethodFrontend(frontend);
+        open(0, false);
+        ed.cmbReport->setFocus();
+        ComposeThroughInputMethod(QStringLiteral("てすと"));
+        {
+            ScriptedMsgBox boxes;
+            boxes.expect(QStringLiteral("破棄確認"), vbNo, QStringLiteral("破棄して終了しますか。"));
+            ed.loadedWindow()->close();
+        }
+        ASSERT_TRUE(ed.isVisible());
+        EXPECT_EQ(QStringLiteral("てすと"), ed.cmbReport->currentText());
+        ed.cmbPrint->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();   // what an input method commits over its bus
+        EXPECT_EQ(QStringLiteral("てすと"), ed.cmbReport->currentText());
+        ed.m_Edited = false;
+        ed.controller()->FlagClear();
+        ed.unload();
+    }
+    SetInputMethodFrontend(InputMethodFrontend::Fcitx5);
 }
 
 TEST_F(SysPrintDtlTest, AFailedUpdateIsRolledBackAndTheEditorStaysOpen)

@@ -1,16 +1,19 @@
 // The main of every test executable: a mount namespace of its own where a test asks for one
 // (SmallFileSystem.h), a home folder of the run's own, a Qt application object (a widget one for
-// the widget tests, a Gui one for the painting tests), then GoogleTest.
+// the widget tests, with the tests' input method, a Gui one for the painting tests), then GoogleTest.
 #include "tests/support/SmallFileSystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 #if defined(PANELO2_GUI_TEST)
 #include <QApplication>
+#include <QtPlugin>
 using TestApplication = QApplication;
+Q_IMPORT_PLUGIN(TestInputMethodPlugin)
 #elif defined(PANELO2_PAINT_TEST)
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
@@ -37,6 +40,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+#if defined(PANELO2_GUI_TEST)
+    // The widgets meet an input method as on a desktop: the tests' own (TestInputMethod.h), taken
+    // as the application starts; a program the tests start finds the environment as it was.
+    const QByteArray modules = qgetenv("QT_IM_MODULES"), module = qgetenv("QT_IM_MODULE");
+    qunsetenv("QT_IM_MODULES");
+    qputenv("QT_IM_MODULE", "panelo2-test");
     TestApplication app(argc, argv);
+    for (auto [name, value] : {std::pair{"QT_IM_MODULES", modules}, std::pair{"QT_IM_MODULE", module}})
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+#else
+    TestApplication app(argc, argv);
+#endif
     return RUN_ALL_TESTS();
 }
