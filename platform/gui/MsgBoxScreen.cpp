@@ -4,6 +4,7 @@
 #include "platform/core/MsgBox.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Events.h"
+#include "platform/gui/Keys.h"
 #include "platform/gui/TitleBar.h"
 
 #include <QAbstractButton>
@@ -86,8 +87,6 @@ std::chrono::milliseconds& answerDelay()
     return delay;
 }
 
-bool isModifierKey(int key) { return key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock; }
-
 // Until the box takes answers, a key typed at it and its close (its title bar's, Alt+F4) are
 // refused with a beep, and a key refused puts the answers off for the delay once more: keys that
 // go on coming in the rhythm of typing were meant for the window below, however long they come. A
@@ -102,7 +101,7 @@ protected:
     {
         switch (e->type()) {
         case QEvent::KeyPress:
-            if (isModifierKey(static_cast<QKeyEvent*>(e)->key()))
+            if (IsModifierKey(static_cast<QKeyEvent*>(e)->key()))
                 return false;
             Beep();
             delay_.start();

@@ -189,8 +189,9 @@ TEST(FormTest, TheCloseBoxKeepsAnInputMethodsCompositionOnce)
             }
             QCoreApplication::processEvents();   // what an input method commits over its bus
             EXPECT_EQ(QString(), InputMethodComposition());
-            if (f.edit)
+            if (f.edit) {
                 EXPECT_EQ(QStringLiteral("９５０"), f.edit->text());
+            }
         }
     SetInputMethodFrontend(InputMethodFrontend::Fcitx5);
 }
