@@ -127,6 +127,28 @@ TEST(DiskReserveTest, OnANearlyFullDiskAJobComputesIntoTheFilesFreePages)
     }
 }
 
+// A job on a disk with 1 MB free and a working file without free pages: whichever comes first,
+// the look that refuses it, its last commit failing after that, or a statement failing for the
+// full disk, its box says what the disk has free and what the job needs there (the reserve at
+// least), and so does the error log.
+TEST(DiskReserveTest, OnAFullDiskTheBoxSaysWhatTheJobNeeds)
+{
+    SmallFileSystem fs(64);
+    if (!fs.mounted())
+        return;   // run where it may mount, or skipped (SmallFileSystem.h)
+    DbFixture fx(true, fs.path());
+    ASSERT_EQ(0, gDao().CurrentDB()->fileSpace().freePages);
+    FillDisk(fs.path(), 1 << 20);
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("処理失敗"), vbOK, kRefused);
+    const ScenarioOutcome run = RunScenario(scenarioAt("bench/scenarios/B1.json"), nullptr);
+    EXPECT_EQ(StopReason::NoRoom, run.reason);
+    EXPECT_TRUE(boxes.shown().back().text.endsWith(QStringLiteral("）。\r\n") + fx.dir()))
+        << boxes.shown().back().text.toStdString();
+    EXPECT_TRUE(fx.errLog().contains(QStringLiteral("needed"))) << fx.errLog().toStdString();
+    EXPECT_EQ(0, dbtrans::depth());
+}
+
 // A statement that fails for a full disk (here the file's page limit, which SQLite reports as
 // one) stops the search as having run short of room: what was free and what it kept free below
 // its message.
