@@ -306,6 +306,35 @@ TEST_F(LoadTest, ADeletionStoppedBetweenItsStepsListsNoHalfSaveAndTheNextDeletes
     EXPECT_FALSE(UnlistedSaveRowsLeft());
 }
 
+// The sweep reads the list of numbers once, before its deletions: a save that 保存 lists again by
+// the time a copy table's rows of it go (here its row put back once the first copy table's rows of
+// it went, as a save given that number would) keeps every row not deleted yet, for each deletion
+// requires the number to be absent from 保存 itself.
+TEST_F(LoadTest, TheSweepDeletesNoRowOfASaveListedAgainAfterItReadTheList)
+{
+    saveDb(QStringLiteral("DELETE FROM 保存 WHERE 保存番号=1"));   // a deletion stopped after its first step
+    saveDb(QStringLiteral(
+        "CREATE TEMP TRIGGER relist AFTER DELETE ON 保存システム設定 WHEN OLD.保存番号=1 BEGIN "
+        "INSERT OR IGNORE INTO 保存 (保存番号, 保存名, 保存年月日) VALUES (1, '案A', '2024/03/05'); END"));
+    std::map<QString, int> rowsOfA;
+    for (const SaveTable& t : SaveTables())
+        rowsOfA[t.copyTable] = count(t.copyTable, QStringLiteral("保存番号=1"));
+    ASSERT_EQ(QStringLiteral("保存システム設定"), SaveTables().front().copyTable);
+
+    EXPECT_TRUE(SweepUnlistedSaveRows(QStringLiteral("frmLoad")));
+    saveDb(QStringLiteral("DROP TRIGGER temp.relist"));
+    EXPECT_EQ(1, count(QStringLiteral("保存"), QStringLiteral("保存番号=1")));
+    // The first copy table's rows went before the row came back; every later table keeps them.
+    EXPECT_EQ(0, count(QStringLiteral("保存システム設定"), QStringLiteral("保存番号=1")));
+    for (const SaveTable& t : SaveTables()) {
+        if (t.copyTable != SaveTables().front().copyTable) {
+            EXPECT_EQ(rowsOfA[t.copyTable], count(t.copyTable, QStringLiteral("保存番号=1")))
+                << t.copyTable.toStdString();
+        }
+        EXPECT_LT(0, count(t.copyTable, QStringLiteral("保存番号=2"))) << t.copyTable.toStdString();
+    }
+}
+
 // 保存's index that lost the entry of a save (a lost write of that one page): the sweep after a
 // deletion and the look of a start delete nothing of that save, whose 保存 row is still there;
 // the disagreement is named damage instead.
