@@ -143,6 +143,10 @@ void DiskGrowth::check(const std::function<DatabaseFileSpace()>& space, double d
     growing_ = s.freePages == 0;
     toCome_ = bytes(growthAt(rest));
     room_.free = FreeDiskBytes(path_);
+    // A file without free pages on a disk with less than the reserve free cannot grow by a page:
+    // the next look comes at the next step, before the disk is full.
+    if (growing_ && room_.free >= 0 && room_.free < DiskReserveBytes())
+        nextLook_ = now;
     if (growth > 0 || s.pages > startPages_) {
         room_.needed = bytes(growth) + DiskReserveBytes();
         room_.keepFree = DiskReserveBytes();

@@ -76,7 +76,9 @@ bool RanShortOfRoom(DiskRoom& room, const WhileStatementsRun::DiskFull& watched 
 // the file grows. `laterShare` is what must still be built from the rows at the end, as a share of
 // them (an index built after the last row: its size over theirs). It looks at most once per
 // `every`, so a caller may ask after every step of its work, and what the work writes between two
-// looks stays small against the reserve.
+// looks stays small against the reserve; but after every step while the file has no free page
+// left and the disk less than the reserve free, where the next page would already be refused and
+// a few steps' rows could fill the disk before the next look.
 //
 // While the file is no larger than at the start and what is still to come fits in its free pages,
 // the work grows no file: as a save that grows none (RoomForWork), it may run where less than the
