@@ -22,15 +22,20 @@ const QString& kPieceTable = kResultTableNames[2];
 const QString& kSheetTable = kResultTableNames[3];
 static_assert(std::size(kResultTableNames) == PatternStore::kResultTables);
 
-// Whether a statement failed for a full disk.
-bool failedForFullDisk(const std::exception_ptr& failure)
+// The failure of a statement of the store: one for a full disk tells `growth` (DiskGrowth::ranShort)
+// and names for the error log what the disk has free and what the work needs there.
+std::exception_ptr storeFailure(const std::exception_ptr& failure, DiskGrowth& growth)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const DbError& e) {
-        return (e.number() & 0xFF) == kErrDiskFull;
+        if ((e.number() & 0xFF) != kErrDiskFull)
+            return failure;
+        growth.ranShort();
+        return std::make_exception_ptr(
+            DbError(e.number(), e.description() + QLatin1Char(' ') + NoRoomText(growth.room())));
     } catch (...) {}
-    return false;
+    return failure;
 }
 }   // namespace
 
@@ -176,8 +181,7 @@ void SqlitePatternStore::Store(const LayoutRows& rows)
         pattern_.bind(9, p.平均余材率);
         pattern_.execute();
     } catch (...) {
-        if (failedForFullDisk(std::current_exception()))
-            growth_.ranShort();
+        const std::exception_ptr failure = storeFailure(std::current_exception(), growth_);
         if (undoTable) {
             try {
                 gDao().CurrentDB()->execute(QStringLiteral("DELETE FROM ") + *undoTable +
@@ -187,7 +191,7 @@ void SqlitePatternStore::Store(const LayoutRows& rows)
         try {
             Flush();
         } catch (...) {}
-        throw;
+        std::rethrow_exception(failure);
     }
     growth_.check([] { return gDao().CurrentDB()->fileSpace(); }, double(rows.pattern.パターン番号) / layouts_);
     if (batchClock_.elapsed() >= kBatchMilliseconds)
@@ -202,13 +206,12 @@ void SqlitePatternStore::Flush()
     try {
         gDao().CommitTrans();
     } catch (...) {
-        if (failedForFullDisk(std::current_exception()))
-            growth_.ranShort();
+        const std::exception_ptr failure = storeFailure(std::current_exception(), growth_);
         // A commit that failed leaves the batch open: undo it, so the next batch starts clean.
         try {
             gDao().RollbackTrans();
         } catch (...) {}
-        throw;
+        std::rethrow_exception(failure);
     }
 }
 

@@ -57,6 +57,7 @@ Recordset cDao::OpenRecordset(const QString& sql, int type, int options, int loc
 int cDao::Execute(const QString& sql, int options)
 {
     lastError_.clear();
+    lastErrorNumber_ = 0;
     try {
         if (!db_)
             throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
@@ -64,6 +65,7 @@ int cDao::Execute(const QString& sql, int options)
     } catch (const DbError& e) {
         // A failed statement changes nothing; the log keeps what failed.
         lastError_ = e.description();
+        lastErrorNumber_ = e.number();
         SetErrLog(e.description() + QStringLiteral(" [") + sql + QLatin1Char(']'), QStringLiteral("cDao"),
                   QStringLiteral("Execute"));
         return -1;

@@ -36,8 +36,10 @@ public:
     Recordset OpenRecordset(const QString& sql, int type = dbOpenDynaset, int options = dbReadOnly,
                             int lock = dbReadOnly);   // throws DbError
     int Execute(const QString& sql, int options);     // rows affected; -1 on error
-    // The engine's description of the error of the last Execute; empty when it went through.
+    // The engine's description of the error of the last Execute, and its number (DbError::number);
+    // empty and 0 when it went through.
     const QString& LastError() const { return lastError_; }
+    int LastErrorNumber() const { return lastErrorNumber_; }
     bool DeleteTableData(const QString& table);
     int RecordCount(Recordset& rs);
     bool RepairDatabase(const QString& path);
@@ -64,6 +66,7 @@ public:
 private:
     std::shared_ptr<Database> db_;
     QString lastError_;
+    int lastErrorNumber_ = 0;
 };
 
 // The file a compaction rewrites: the file itself, or the one its path links to.

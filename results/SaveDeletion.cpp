@@ -21,15 +21,14 @@ namespace {
 
 // The numbers 保存 lists, read from its table itself, not through its index (a number the index
 // lost is listed all the same), once the table and its index are found to agree. A disagreement
-// is damage: the file is named so, `why` says it, and none is returned.
-std::optional<QSet<int32_t>> listedNumbers(QString& why)
+// is damage: the file is named so, `found` receives what the check found, and none is returned.
+std::optional<QSet<int32_t>> listedNumbers(QString& found)
 {
     Database& file = *gDaoSave().CurrentDB();
     Statement check = gDaoSave().Prepare(QStringLiteral("PRAGMA \"%1\".integrity_check(保存)").arg(file.schema()));
-    if (const QString found = check.step() ? gBase().CvtStr(check.column(0)) : QString();
-        found != QLatin1String("ok")) {
+    found = check.step() ? gBase().CvtStr(check.column(0)) : QString();
+    if (found != QLatin1String("ok")) {
         DatabaseDamageFound(file.path(), found);
-        why = QStringLiteral("データベースファイルが壊れています（%1）。").arg(found);
         return std::nullopt;
     }
     QSet<int32_t> listed;
@@ -140,8 +139,8 @@ SaveDeletion DeleteSave(const QString& module, int32_t number, QString* why)
 
 bool UnlistedSaveRowsLeft()
 {
-    QString why;
-    const std::optional<QSet<int32_t>> listed = listedNumbers(why);
+    QString found;
+    const std::optional<QSet<int32_t>> listed = listedNumbers(found);
     return listed && std::any_of(SaveTables().begin(), SaveTables().end(),
                                  [&](const SaveTable& t) { return !unlistedNumbers(t.copyTable, *listed).isEmpty(); });
 }
@@ -158,7 +157,13 @@ bool SweepUnlistedSaveRows(const QString& module, QString* why)
     QString cause;
     std::optional<QSet<int32_t>> listed;
     if (!RunSaveStep(
-            module, QStringLiteral("ReadSaveList"), [&] { return (listed = listedNumbers(cause)).has_value(); },
+            module, QStringLiteral("ReadSaveList"),
+            [&] {
+        QString found;
+        if (!(listed = listedNumbers(found)))
+            throw DbError(kErrDamaged, found);
+        return true;
+            },
             cause)) {
         if (why)
             *why = cause;

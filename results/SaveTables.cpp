@@ -7,7 +7,6 @@
 #include "foundation/cBase.h"
 #include "foundation/cDao.h"
 #include "platform/core/DiskSpace.h"
-#include "platform/core/RunTimeErrors.h"
 #include "ui/BusyWindows.h"
 
 #include <algorithm>
@@ -209,17 +208,17 @@ bool RunSaveStep(const QString& module, const QString& procedure, const std::fun
         try {
             return run();
         } catch (const std::exception& e) {
-            cause = DescribeError(e);
+            cause = FailureCause(e);   // the engine's text logged by RunLogged
             threw = true;
             throw;
         }
     });
     if (ok || threw)
         return ok;
-    if (cause.isEmpty())
-        cause = gDaoSave().LastError();   // logged by cDao::Execute
-    else
+    if (!cause.isEmpty())
         SetErrLog(cause, module, procedure);
+    else if (!gDaoSave().LastError().isEmpty())
+        cause = DatabaseErrorLine(gDaoSave().LastErrorNumber());   // the engine's text logged by cDao::Execute
     if (cause.isEmpty()) {
         cause = QStringLiteral("%1 の手順で処理できませんでした。").arg(procedure);
         SetErrLog(QStringLiteral("The step failed."), module, procedure);

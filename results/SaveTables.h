@@ -64,6 +64,8 @@ struct SaveStep {
 bool RunSaveTransaction(const QString& module, const QString& file, const std::function<DiskWork()>& space,
                         const std::vector<SaveStep>& steps, QString* why = nullptr);
 // Runs one step under module and its procedure (logged as RunSaveTransaction says); when it fails,
-// `cause` receives what failed: the error it threw, or what the step put there itself, else the
-// engine's error of its last statement on gDaoSave, else that the step failed.
+// `cause` receives what failed in the program's own words, the engine's text going to the error log
+// only: the cause of the error it threw (FailureCause, FailureMessage.h), or what the step put
+// there itself, else the cause of the engine's error of its last statement on gDaoSave
+// (DatabaseErrorLine), else that the step failed.
 bool RunSaveStep(const QString& module, const QString& procedure, const std::function<bool()>& run, QString& cause);

@@ -70,11 +70,15 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A database engine error: a number and a description, as the forms run time's Err object gives
-// them.
+// them. The number is SQLite's result code (its extended code where it gives one, the primary code
+// in the low byte), or one of the original engine's (3000 to 3999) for an error of this layer's own.
 class DbError : public RunTimeError {
 public:
     using RunTimeError::RunTimeError;
 };
+
+// SQLite's number for a damaged file.
+inline constexpr int kErrDamaged = 11;
 
 // Error numbers raised by recordsets (those of the original engine, so messages read alike).
 enum DbErrorNumber {

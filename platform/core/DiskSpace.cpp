@@ -112,7 +112,8 @@ int64_t usedBytes(const DatabaseFileSpace& s) { return (s.pages - s.freePages) *
 DiskGrowth::DiskGrowth(const QString& path, const DatabaseFileSpace& space, double laterShare,
                        std::chrono::milliseconds every)
     : path_(path), startBytes_(usedBytes(space)), startPages_(space.pages), laterShare_(laterShare), started_(true),
-      every_(every), nextLook_(std::chrono::steady_clock::now()), room_(RoomForWork(path, {}))
+      every_(every), nextLook_(std::chrono::steady_clock::now()), growing_(space.freePages == 0),
+      room_(RoomForWork(path, {}))
 {
     floor_ = room_.keepFree;
 }
@@ -128,18 +129,30 @@ void DiskGrowth::check(const std::function<DatabaseFileSpace()>& space, double d
     const DatabaseFileSpace s = space();
     const double grown = double(std::max<int64_t>(usedBytes(s) - startBytes_, 0));
     const double share = std::clamp(done, 0.0, 1.0);
+    // What the file grows by beyond its free pages if the rest goes at the rate so far.
+    const auto growthAt = [&](double toCome) {
+        return toCome + (grown + toCome) * laterShare_ - double(s.freePages * s.pageSize);
+    };
+    const auto bytes = [](double b) { return int64_t(std::min(std::max(b, 0.0), 9.0e18)); };
     // Nothing done yet tells no rate, nor do a few pages (a table takes a whole page for its first
-    // row): until then only what is already there must leave the reserve.
+    // row): until then only what is already there must leave the reserve. A refusal says what the
+    // rest needs all the same, at the rate of what has grown.
     const bool rateKnown = share > 0 && grown >= kPagesForARate * double(s.pageSize);
-    const double toCome = rateKnown ? grown * (1.0 / share - 1.0) : 0.0;
-    const double later = (grown + toCome) * laterShare_;
-    const double growth = toCome + later - double(s.freePages * s.pageSize);
+    const double rest = share > 0 ? grown * (1.0 / share - 1.0) : 0.0;
+    const double growth = growthAt(rateKnown ? rest : 0.0);
+    growing_ = s.freePages == 0;
+    toCome_ = bytes(growthAt(rest));
     room_.free = FreeDiskBytes(path_);
+    // A file without free pages on a disk with less than the reserve free cannot grow by a page:
+    // the next look comes at the next step, before the disk is full.
+    if (growing_ && room_.free >= 0 && room_.free < DiskReserveBytes())
+        nextLook_ = now;
     if (growth > 0 || s.pages > startPages_) {
-        room_.needed = int64_t(std::min(std::max(growth, 0.0), 9.0e18)) + DiskReserveBytes();
+        room_.needed = bytes(growth) + DiskReserveBytes();
         room_.keepFree = DiskReserveBytes();
         if (room_.fits())
             return;
+        room_.needed = toCome_ + DiskReserveBytes();
     } else {
         room_.needed = 0;
         room_.keepFree = floor_;
@@ -152,8 +165,16 @@ void DiskGrowth::check(const std::function<DatabaseFileSpace()>& space, double d
 
 void DiskGrowth::ranShort()
 {
-    if (!started_)
+    // A refusal says what the work needs; a commit that fails after it (the search's last) changes
+    // nothing of that.
+    if (!started_ || room_.lacked())
         return;
     room_.free = FreeDiskBytes(path_);
+    if (growing_) {
+        room_.needed = toCome_ + DiskReserveBytes();
+        room_.keepFree = DiskReserveBytes();
+        if (!room_.fits())
+            return;
+    }
     room_.ranShort = true;
 }

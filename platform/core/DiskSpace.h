@@ -76,7 +76,9 @@ bool RanShortOfRoom(DiskRoom& room, const WhileStatementsRun::DiskFull& watched 
 // the file grows. `laterShare` is what must still be built from the rows at the end, as a share of
 // them (an index built after the last row: its size over theirs). It looks at most once per
 // `every`, so a caller may ask after every step of its work, and what the work writes between two
-// looks stays small against the reserve.
+// looks stays small against the reserve; but after every step while the file has no free page
+// left and the disk less than the reserve free, where the next page would already be refused and
+// a few steps' rows could fill the disk before the next look.
 //
 // While the file is no larger than at the start and what is still to come fits in its free pages,
 // the work grows no file: as a save that grows none (RoomForWork), it may run where less than the
@@ -90,10 +92,14 @@ public:
                std::chrono::milliseconds every = std::chrono::milliseconds(50));
     // Reads the file's pages when a look is due and throws the refusal when what is still to come
     // (at the rate so far, to done = 1) and what must be built at the end do not fit as above,
-    // or when the disk has less free than the work keeps. A default DiskGrowth checks nothing.
+    // or when the disk has less free than the work keeps. A refusal of a growing file says what the
+    // rest needs at the rate of what has grown, also before that tells a rate (DiskRoom::needed).
+    // A default DiskGrowth checks nothing.
     void check(const std::function<DatabaseFileSpace()>& space, double done);
-    // A statement of the work failed for a full disk: the work ran short of room, with what is free
-    // now (before a rollback gives back what it took).
+    // A statement of the work failed for a full disk, with what is free now (before a rollback
+    // gives back what it took). A work refused room keeps its refusal. One whose rows grew the file
+    // (it had no free page left at the last look) is refused as check refuses it, needing what was
+    // still to come at that look and the reserve, unless that fits; else it ran short of room.
     void ranShort();
     // The room of the work as its last look found it: refused or run short (DiskRoom::lacked) once
     // the work stopped for room.
@@ -107,6 +113,8 @@ private:
     bool started_ = false;
     std::chrono::milliseconds every_{0};
     std::chrono::steady_clock::time_point nextLook_;
-    int64_t floor_ = 0;   // what the work keeps free while it grows no file
+    int64_t floor_ = 0;      // what the work keeps free while it grows no file
+    bool growing_ = false;   // the file had no free page left at the last look (or at the start)
+    int64_t toCome_ = 0;     // what the last look found the file grows by, at the rate of what has grown
     DiskRoom room_;
 };

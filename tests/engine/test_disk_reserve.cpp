@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -125,6 +126,31 @@ TEST(DiskReserveTest, OnANearlyFullDiskAJobComputesIntoTheFilesFreePages)
                 << boxes.shown().back().text.toStdString();
         }
     }
+}
+
+// A job of some 210 MB on a disk with 1 MB free and a working file without free pages: it is
+// refused at its first page beyond the file (looked at after every layout on such a disk), before
+// the disk fills, its box saying what the disk has free and what the job needs there at the rate of
+// its first layouts, well beyond the reserve; the error log names both.
+TEST(DiskReserveTest, OnAFullDiskTheBoxSaysWhatTheJobNeeds)
+{
+    SmallFileSystem fs(64);
+    if (!fs.mounted())
+        return;   // run where it may mount, or skipped (SmallFileSystem.h)
+    DbFixture fx(true, fs.path());
+    ASSERT_EQ(0, gDao().CurrentDB()->fileSpace().freePages);
+    FillDisk(fs.path(), 1 << 20);
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("処理失敗"), vbOK, kRefused);
+    const ScenarioOutcome run = RunScenario(scenarioAt("bench/scenarios/B1.json"), nullptr);
+    EXPECT_EQ(StopReason::NoRoom, run.reason);
+    const QString text = boxes.shown().back().text;
+    EXPECT_TRUE(text.endsWith(QStringLiteral("）。\r\n") + fx.dir())) << text.toStdString();
+    const QRegularExpressionMatch needed = QRegularExpression(QStringLiteral("必要 ([0-9.]+)\u00A0MB")).match(text);
+    ASSERT_TRUE(needed.hasMatch()) << text.toStdString();
+    EXPECT_GT(needed.captured(1).toDouble(), 128.0) << text.toStdString();
+    EXPECT_TRUE(fx.errLog().contains(QStringLiteral("MB needed"))) << fx.errLog().toStdString();
+    EXPECT_EQ(0, dbtrans::depth());
 }
 
 // A statement that fails for a full disk (here the file's page limit, which SQLite reports as

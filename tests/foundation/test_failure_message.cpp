@@ -1,8 +1,11 @@
-// A work's failure message and the line below it that says what the disk lacked: the figures in
-// megabytes with one decimal, each number kept on one line with its unit, then the disk's folder.
+// A work's failure message and the line below it: what the disk lacked (the figures in megabytes
+// with one decimal, each number kept on one line with its unit, then the disk's folder), or what
+// failed in the program's own words.
 #include "foundation/FailureMessage.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdexcept>
 
 namespace {
 
@@ -34,6 +37,57 @@ TEST(FailureMessageTest, TheLineBelowSaysWhatTheDiskHadAndWhatTheWorkNeededOrKep
     }
     EXPECT_EQ(QStringLiteral("計算処理に失敗しました。"),
               FailureMessage(QStringLiteral("計算処理に失敗しました。"), QString()));
+}
+
+// The cause of a failed database work by the engine error's number: SQLite's primary code, an
+// extended code read as its primary one unless it means more (the damage checks' refusal at a
+// commit), the numbers of the database layer's own never read by their low byte.
+TEST(FailureMessageTest, TheCauseOfADatabaseErrorIsSaidInTheProgramsOwnWords)
+{
+    const QString inUse = QStringLiteral("データベースファイルを別のプログラムが使用しています。");
+    const QString damaged = QStringLiteral("データベースファイルが壊れています。");
+    const QString notWritable = QStringLiteral("データベースファイルに書き込みできません。");
+    const QString io = QStringLiteral("データベースファイルを読み書きできませんでした。");
+    const QString unchecked = QStringLiteral("データベースファイルが壊れているか、まだ確認が終わっていません。");
+    const auto failed = [](int number) {
+        return QStringLiteral("データベースの処理に失敗しました（エラー番号 %1）。").arg(number);
+    };
+    const struct {
+        int number;
+        QString line;
+    } cases[] = {
+        {SQLITE_BUSY, inUse},
+        {SQLITE_BUSY_SNAPSHOT, inUse},
+        {SQLITE_LOCKED, inUse},
+        {SQLITE_CORRUPT, damaged},
+        {SQLITE_CORRUPT_INDEX, damaged},
+        {SQLITE_NOTADB, damaged},
+        {SQLITE_FULL, QStringLiteral("ディスクの空き容量が足りません。")},
+        {SQLITE_READONLY, notWritable},
+        {SQLITE_READONLY_DBMOVED, notWritable},
+        {SQLITE_CANTOPEN, notWritable},
+        {SQLITE_PERM, notWritable},
+        {SQLITE_IOERR, io},
+        {SQLITE_IOERR_WRITE, io},
+        {SQLITE_IOERR_ACCESS, io},   // 3338: in the range of the layer's own numbers
+        {SQLITE_AUTH, unchecked},
+        {SQLITE_CONSTRAINT_COMMITHOOK, unchecked},
+        {SQLITE_CONSTRAINT_UNIQUE, failed(SQLITE_CONSTRAINT_UNIQUE)},
+        {SQLITE_CONSTRAINT_TRIGGER, failed(SQLITE_CONSTRAINT_TRIGGER)},
+        {SQLITE_ERROR, failed(SQLITE_ERROR)},
+        {kErrNoLink, failed(kErrNoLink)},   // 3078, whose low byte is SQLITE_LOCKED's
+        {3420, failed(3420)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(c.line, DatabaseErrorLine(c.number));
+        EXPECT_EQ(c.line, FailureCause(DbError(c.number, QStringLiteral("the engine's text"))));
+    }
+    // What else a work throws: a run-time error's own text, else that the work failed.
+    EXPECT_EQ(QStringLiteral("オーバーフローしました。"), FailureCause(RunTimeError(6)));
+    EXPECT_EQ(QStringLiteral("結果の表を空にできません。"),
+              FailureCause(RunTimeError(0, QStringLiteral("結果の表を空にできません。"))));
+    EXPECT_EQ(QStringLiteral("データベースの処理に失敗しました。"), FailureCause(std::runtime_error("bad")));
 }
 
 }   // namespace

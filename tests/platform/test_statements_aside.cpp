@@ -323,6 +323,11 @@ TEST(DiskGrowthTest, AWorkThatGrowsNoFileMayGoBelowTheReserve)
         EXPECT_GE(growth.room().needed, DiskReserveBytes());
         EXPECT_TRUE(growth.room().lacked());   // its failure says so (FailureMessage.h)
     }
+    // A file without free pages there is looked at after every step, however seldom the work asks
+    // for looks: its first page beyond the start is refused before a few more steps fill the disk.
+    DiskGrowth paced(fx.workingPath(), {int(mib), 400, 0}, 0, std::chrono::hours(1));
+    EXPECT_NO_THROW(paced.check([&] { return DatabaseFileSpace{int(mib), 400, 0}; }, 0.01));
+    EXPECT_THROW(paced.check([&] { return DatabaseFileSpace{int(mib), 401, 0}; }, 0.02), DbError);
 }
 
 // On a real disk with 2 MB free, a work that grows no file keeps 1 MB free: once its journals
@@ -356,6 +361,45 @@ TEST(DiskGrowthTest, AWorkThatGrowsNoFileKeepsHalfOfWhatWasFree)
     DiskGrowth none;   // not started: nothing to tell
     none.ranShort();
     EXPECT_FALSE(none.room().lacked());
+}
+
+// A refusal says what the work needs, at the rate of what has grown even before that tells a rate,
+// and a statement that fails for a full disk after it (the last commit) leaves it as it was. One
+// that fails while the rows grow the file (it has no free page) is refused so too, needing the
+// reserve at least; only one whose rows went into free pages has run short of what it keeps free.
+// Pages of 1 MiB on a disk with less free than the reserve.
+TEST(DiskGrowthTest, AStatementFailingForAFullDiskLeavesWhatTheWorkNeeds)
+{
+    DbFixture fx(false);
+    const int64_t mib = int64_t(1) << 20;
+    const ScopedDiskReserve full(ScopedDiskReserve::beyondFree(fx.dir()));
+    struct Case {
+        const char* what;
+        int64_t freePages;     // of the file's 100 at the start
+        int64_t pagesAtLook;   // at a look that refuses the work before the failure; 0: no look
+        double done;
+        int64_t needed;   // beyond the reserve; -1: ran short
+    } const cases[] = {
+        {"refused at a look (300 MiB to come), then its commit failed", 0, 400, 0.5, 300 * mib},
+        {"refused at a look before its rate was known: the rest at the rate of 2 MiB a quarter", 0, 102, 0.25, 6 * mib},
+        {"a statement failed before any look, no free page", 0, 0, 0, 0},
+        {"a statement failed before any look, free pages left", 60, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiskGrowth growth(fx.workingPath(), {int(mib), 100, c.freePages}, 0, 0ms);
+        if (c.pagesAtLook) {
+            EXPECT_THROW(growth.check([&] { return DatabaseFileSpace{int(mib), c.pagesAtLook, 0}; }, c.done), DbError);
+        }
+        growth.ranShort();
+        const DiskRoom& room = growth.room();
+        EXPECT_TRUE(room.lacked());
+        EXPECT_EQ(c.needed < 0, room.ranShort);
+        if (c.needed >= 0) {
+            EXPECT_FALSE(room.fits());
+            EXPECT_EQ(c.needed + DiskReserveBytes(), room.needed);
+        }
+    }
 }
 
 }   // namespace

@@ -94,23 +94,34 @@ TEST_F(LoadTest, ClosingWithoutARecallReportsNoRecall)
 }
 
 // A step that fails after the earlier ones have replaced their tables: the working tables are
-// as before the click, the dialog closes and reports no recall.
+// as before the click, the dialog closes and reports no recall, with the cause in the program's
+// own words on the line below its message and the engine's text in the error log.
 TEST_F(LoadTest, AFailingRecallLeavesTheWorkingTablesAsTheyWere)
 {
     struct Case {
         const char* what;
         const char* save;      // on the save database
         const char* working;   // on the working database
+        bool locked;           // the working file write-locked by another connection
+        QString cause, logged;
     };
+    const QString refused =
+        QStringLiteral("データベースの処理に失敗しました（エラー番号 %1）。").arg(SQLITE_CONSTRAINT_TRIGGER);
     const Case cases[] = {
-        {"a save table without rows for the number (the last step)", "DELETE FROM 保存部材 WHERE 保存番号=1", nullptr},
+        {"a save table without rows for the number (the last step)", "DELETE FROM 保存部材 WHERE 保存番号=1", nullptr,
+         false, QStringLiteral("SetHozonBuzai の手順で処理できませんでした。"), QStringLiteral("The step failed.")},
         {"a save table without rows for the number (the first step)", "DELETE FROM 保存システム設定 WHERE 保存番号=1",
-         nullptr},
+         nullptr, false, QStringLiteral("の手順で処理できませんでした。"), QStringLiteral("The step failed.")},
         {"an insert refused by the database", nullptr,
-         "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.設定 BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+         "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.設定 BEGIN SELECT RAISE(ABORT, 'refused'); END", false,
+         refused, QStringLiteral("refused")},
         // Rows that cannot be removed would be mixed with the recalled ones.
         {"a working table whose rows cannot be removed", nullptr,
-         "CREATE TEMP TRIGGER refuse BEFORE DELETE ON main.部材 BEGIN SELECT RAISE(ABORT, 'kept'); END"},
+         "CREATE TEMP TRIGGER refuse BEFORE DELETE ON main.部材 BEGIN SELECT RAISE(ABORT, 'kept'); END", false, refused,
+         QStringLiteral("kept")},
+        {"the working file write-locked by another program", nullptr, nullptr, true,
+         QStringLiteral("データベースファイルを別のプログラムが使用しています。"),
+         QStringLiteral("database is locked")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,10 +137,19 @@ TEST_F(LoadTest, AFailingRecallLeavesTheWorkingTablesAsTheyWere)
         if (c.working)
             work(c.working);
         const QString before = dumpWorking();
-        boxes_.expect(QStringLiteral("読込失敗"), vbOK, QStringLiteral("計算結果の読込に失敗しました。"));
+        QFile::remove(fx_.path(QStringLiteral("ErrLog.txt")));
+        sqlite3* other = nullptr;
+        if (c.locked) {
+            ASSERT_EQ(SQLITE_OK, sqlite3_open(fx_.workingPath().toUtf8().constData(), &other));
+            ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        }
+        boxes_.expect(QStringLiteral("読込失敗"), vbOK, QStringLiteral("計算結果の読込に失敗しました。\r\n"));
         recallRow(0);
+        sqlite3_close(other);
         ASSERT_FALSE(boxes_.shown().empty());
         EXPECT_EQ(vbCritical, boxes_.shown().back().style);
+        EXPECT_TRUE(boxes_.shown().back().text.endsWith(c.cause)) << boxes_.shown().back().text.toStdString();
+        EXPECT_TRUE(fx_.errLog().contains(c.logged)) << fx_.errLog().toStdString();
         EXPECT_FALSE(gLoad().State);
         EXPECT_EQ(1, gLoad().HozonNo);
         EXPECT_FALSE(gLoad().isLoaded() && gLoad().loadedWindow()->isVisible());
@@ -206,14 +226,16 @@ TEST_F(LoadTest, ASaveMissingTheRowsOfACopyTableIsDeleted)
 }
 
 // A deletion the database refuses keeps the save and the dialog, says why on the line below its
-// message, and logs it.
+// message in the program's own words, and logs the engine's.
 TEST_F(LoadTest, AFailedDeletionKeepsTheSaveAndTheDialogOpenAndSaysWhy)
 {
     saveDb(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE DELETE ON 保存 BEGIN SELECT RAISE(ABORT, 'refused here'); "
                           "END"));
     const QString before = dumpSaveDb();
     boxes_.expect(QStringLiteral("削除確認"), vbYes)
-        .expect(QStringLiteral("削除失敗"), vbOK, QStringLiteral("計算結果の削除に失敗しました。\r\nrefused here"));
+        .expect(QStringLiteral("削除失敗"), vbOK,
+                QStringLiteral("計算結果の削除に失敗しました。\r\nデータベースの処理に失敗しました（エラー番号 %1）。")
+                    .arg(SQLITE_CONSTRAINT_TRIGGER));
     withLoad([&](frmLoad& f) {
         click(f.lbutDel);
         EXPECT_TRUE(f.isLoaded() && f.loadedWindow()->isVisible());
@@ -284,6 +306,35 @@ TEST_F(LoadTest, ADeletionStoppedBetweenItsStepsListsNoHalfSaveAndTheNextDeletes
     EXPECT_FALSE(UnlistedSaveRowsLeft());
 }
 
+// The sweep reads the list of numbers once, before its deletions: a save that 保存 lists again by
+// the time a copy table's rows of it go (here its row put back once the first copy table's rows of
+// it went, as a save given that number would) keeps every row not deleted yet, for each deletion
+// requires the number to be absent from 保存 itself.
+TEST_F(LoadTest, TheSweepDeletesNoRowOfASaveListedAgainAfterItReadTheList)
+{
+    saveDb(QStringLiteral("DELETE FROM 保存 WHERE 保存番号=1"));   // a deletion stopped after its first step
+    saveDb(QStringLiteral(
+        "CREATE TEMP TRIGGER relist AFTER DELETE ON 保存システム設定 WHEN OLD.保存番号=1 BEGIN "
+        "INSERT OR IGNORE INTO 保存 (保存番号, 保存名, 保存年月日) VALUES (1, '案A', '2024/03/05'); END"));
+    std::map<QString, int> rowsOfA;
+    for (const SaveTable& t : SaveTables())
+        rowsOfA[t.copyTable] = count(t.copyTable, QStringLiteral("保存番号=1"));
+    ASSERT_EQ(QStringLiteral("保存システム設定"), SaveTables().front().copyTable);
+
+    EXPECT_TRUE(SweepUnlistedSaveRows(QStringLiteral("frmLoad")));
+    saveDb(QStringLiteral("DROP TRIGGER temp.relist"));
+    EXPECT_EQ(1, count(QStringLiteral("保存"), QStringLiteral("保存番号=1")));
+    // The first copy table's rows went before the row came back; every later table keeps them.
+    EXPECT_EQ(0, count(QStringLiteral("保存システム設定"), QStringLiteral("保存番号=1")));
+    for (const SaveTable& t : SaveTables()) {
+        if (t.copyTable != SaveTables().front().copyTable) {
+            EXPECT_EQ(rowsOfA[t.copyTable], count(t.copyTable, QStringLiteral("保存番号=1")))
+                << t.copyTable.toStdString();
+        }
+        EXPECT_LT(0, count(t.copyTable, QStringLiteral("保存番号=2"))) << t.copyTable.toStdString();
+    }
+}
+
 // 保存's index that lost the entry of a save (a lost write of that one page): the sweep after a
 // deletion and the look of a start delete nothing of that save, whose 保存 row is still there;
 // the disagreement is named damage instead.
@@ -303,7 +354,9 @@ TEST_F(LoadTest, AnIndexOfTheSaveListThatLostAnEntryDeletesNothingOfThatSave)
 
     QString why;
     EXPECT_EQ(SaveDeletion::Stopped, DeleteSave(QStringLiteral("frmLoad"), 2, &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("row 1 missing from index 保存_番号"))) << why.toStdString();
+    EXPECT_EQ(QStringLiteral("データベースファイルが壊れています。"), why);
+    EXPECT_TRUE(fx_.errLog().contains(QStringLiteral("row 1 missing from index 保存_番号")))
+        << fx_.errLog().toStdString();
     EXPECT_TRUE(DatabaseFileDamaged(path));
     EXPECT_FALSE(UnlistedSaveRowsLeft());
     for (const SaveTable& t : SaveTables())

@@ -86,31 +86,38 @@ TEST_F(SaveTest, AnEmptyNameIsRefusedWithTheFocusOnTheName)
     EXPECT_EQ(before, dumpSaveDb());
 }
 
-// A step that fails, after the earlier ones have written: the whole save is undone.
+// A step that fails, after the earlier ones have written: the whole save is undone, and the line
+// below its message says why in the program's own words.
 TEST_F(SaveTest, AFailingStepLeavesTheSaveDatabaseAsItWas)
 {
+    const QString noRows = QStringLiteral("の手順で処理できませんでした。");
+    const QString refused =
+        QStringLiteral("データベースの処理に失敗しました（エラー番号 %1）。").arg(SQLITE_CONSTRAINT_TRIGGER);
     struct Case {
         const char* what;
         bool overwrite;
         std::function<void()> arrange;
+        QString cause;
     };
     const Case cases[] =
         {
-            {"a working table without rows (the last copy)", false, [this] { work("DELETE FROM 部材"); }},
-            {"the list empty (the third copy)", false, [this] { work("DELETE FROM パターンリスト"); }},
-            {"an overwrite with a working table without rows", true, [this] { work("DELETE FROM 母材"); }},
+            {"a working table without rows (the last copy)", false, [this] { work("DELETE FROM 部材"); }, noRows},
+            {"the list empty (the third copy)", false, [this] { work("DELETE FROM パターンリスト"); }, noRows},
+            {"an overwrite with a working table without rows", true, [this] { work("DELETE FROM 母材"); }, noRows},
             {"a copy statement refused by the database", false,
              [this] {
         saveDb(QStringLiteral(
             "CREATE TEMP TRIGGER refuse BEFORE INSERT ON 保存設定 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-             }},
+             },
+             refused},
             // The old rows of the save could not be removed: copying the new ones beside them would
             // leave a save of two computations mixed.
             {"an overwrite whose old rows cannot be removed", true,
              [this] {
         saveDb(QStringLiteral(
             "CREATE TEMP TRIGGER keep BEFORE DELETE ON 保存部材 BEGIN SELECT RAISE(ABORT, 'kept'); END"));
-             }},
+             },
+             refused},
                };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,9 +132,10 @@ TEST_F(SaveTest, AFailingStepLeavesTheSaveDatabaseAsItWas)
         const QString name = c.overwrite ? QStringLiteral("Existing") : QStringLiteral("New");
         if (c.overwrite)
             boxes_.expect(QStringLiteral("登録確認"), vbYes);
-        boxes_.expect(QStringLiteral("保存失敗"), vbOK, QStringLiteral("計算結果の保存に失敗しました。"));
+        boxes_.expect(QStringLiteral("保存失敗"), vbOK, QStringLiteral("計算結果の保存に失敗しました。\r\n"));
         EXPECT_FALSE(saveAs(name, [&](frmSave& f) { EXPECT_EQ(name, f.txtHozonName->text()); }));
         EXPECT_EQ(vbCritical, boxes_.shown().back().style);
+        EXPECT_TRUE(boxes_.shown().back().text.endsWith(c.cause)) << boxes_.shown().back().text.toStdString();
         EXPECT_EQ(before, dumpSaveDb());
         EXPECT_EQ(0, dbtrans::depth());
         gSave().unload();
