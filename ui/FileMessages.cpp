@@ -1,5 +1,6 @@
 #include "ui/FileMessages.h"
 
+#include "foundation/FailureMessage.h"
 #include "platform/core/AppInfo.h"
 #include "platform/core/Database.h"
 #include "platform/core/DatabaseCheck.h"
@@ -88,7 +89,7 @@ WriteReady ReadyToWrite(DatabaseKind kind, const QString& path, WaitNotice& noti
         dialog.pressCancel();
         return WriteReady::Left;
     case VerdictWait::InUse:
-        *why = QStringLiteral("ファイル %1 を他のプログラムが使用中です。").arg(QFileInfo(path).fileName());
+        *why = DatabaseErrorLine(kErrBusy);   // as a write that waited as long for the lock
         return WriteReady::Failed;
     case VerdictWait::Unknown:
         *why = QStringLiteral("ファイル %1 を開けないため、確認できません。").arg(QFileInfo(path).fileName());

@@ -77,7 +77,8 @@ public:
     using RunTimeError::RunTimeError;
 };
 
-// SQLite's number for a damaged file.
+// SQLite's numbers for a file another connection keeps locked, and for a damaged file.
+inline constexpr int kErrBusy = 5;
 inline constexpr int kErrDamaged = 11;
 
 // Error numbers raised by recordsets (those of the original engine, so messages read alike).

@@ -476,7 +476,7 @@ TEST_F(DamagedFileRoadTest, ASaveIntoAFileAnotherProgramKeepsLockedIsRefusedSayi
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
     boxes.expect(
         QStringLiteral("保存失敗"), vbOK,
-        QStringLiteral("計算結果の保存に失敗しました。\r\nファイル Panelo2保存.mdb を他のプログラムが使用中です。"));
+        QStringLiteral("計算結果の保存に失敗しました。\r\nデータベースファイルを別のプログラムが使用しています。"));
     EXPECT_TRUE(ReturnsWithinBound([] { SaveThroughDialog(QStringLiteral("C")); }));
     EXPECT_EQ(1u, boxes.shown().size());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -325,7 +325,7 @@ TEST(DiskGrowthTest, AWorkThatGrowsNoFileMayGoBelowTheReserve)
     }
     // A file without free pages there is looked at after every step, however seldom the work asks
     // for looks: its first page beyond the start is refused before a few more steps fill the disk.
-    DiskGrowth paced(fx.workingPath(), {int(mib), 400, 0}, 0, std::chrono::hours(1));
+    DiskGrowth paced(file, {int(mib), 400, 0}, 0, std::chrono::hours(1));
     EXPECT_NO_THROW(paced.check([&] { return DatabaseFileSpace{int(mib), 400, 0}; }, 0.01));
     EXPECT_THROW(paced.check([&] { return DatabaseFileSpace{int(mib), 401, 0}; }, 0.02), DbError);
 }
