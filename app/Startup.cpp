@@ -104,6 +104,36 @@ void relinkNow(int start, DatabaseCheckState verdict)
     });
 }
 
+bool linkRepoints(const QString& name) { return gDaoSave().LinkChanges(name, name, QString(), DbPath); }
+
+// Points the links at the working database in order, stopping at the first that fails (told in
+// `why`, else shown): a link that must change is written where `write` allows, else only checked
+// as it will be, and `later` is then set.
+bool relinkEach(bool write, bool& later, QString* why)
+{
+    for (const QString& name : LinkedTableNames()) {
+        DbError failure(0, QString());
+        bool result = true;
+        RetryOnce(
+            kModule, "ReLinkMDB",
+            [&] {
+            const bool waits = !write && linkRepoints(name);
+            later = later || waits;
+            result = waits ? gDaoSave().CheckLinkTable(name, name, QString(), DbPath, &failure)
+                           : gDaoSave().ConnectLinkTable(name, name, QString(), DbPath, &failure);
+            },
+            SecondFailure::Thrown);
+        if (!result) {
+            if (why)
+                *why = RelinkFailure(name, failure);
+            else
+                MsgBox(failure.description(), vbCritical, QStringLiteral("ConnectLinkTable"));
+            return false;
+        }
+    }
+    return true;
+}
+
 void relinkAfterVerdict()
 {
     AfterDatabaseVerdict(SaveDbPath, [start = startNumber](DatabaseCheckState verdict) {
@@ -162,38 +192,18 @@ bool ReLinkMDB(QString* why)
     // written once the verdict comes, while the user works (the statements reach the working
     // tables by their plain names meanwhile). A damaged save file keeps its links as they are: the
     // program runs without saving, as its box says.
-    const auto repoints = [](const QString& name) { return gDaoSave().LinkChanges(name, name, QString(), DbPath); };
     if (DatabaseFileDamaged(SaveDbPath) &&
-        std::any_of(LinkedTableNames().begin(), LinkedTableNames().end(), repoints)) {
+        std::any_of(LinkedTableNames().begin(), LinkedTableNames().end(), linkRepoints)) {
         SetErrLog(QStringLiteral("The links were not re-pointed: the save database is damaged."), kModule,
                   QStringLiteral("ReLinkMDB"));
         return true;
     }
-    const bool writeNow = !WritesWaitForCheck(SaveDbPath);
-    bool result = true;
     bool later = false;
-    for (const QString& name : LinkedTableNames()) {
-        DbError failure(0, QString());
-        RetryOnce(
-            kModule, "ReLinkMDB",
-            [&] {
-            const bool waits = !writeNow && repoints(name);
-            later = later || waits;
-            result = waits ? gDaoSave().CheckLinkTable(name, name, QString(), DbPath, &failure)
-                           : gDaoSave().ConnectLinkTable(name, name, QString(), DbPath, &failure);
-            },
-            SecondFailure::Thrown);
-        if (!result) {
-            if (why)
-                *why = RelinkFailure(name, failure);
-            else
-                MsgBox(failure.description(), vbCritical, QStringLiteral("ConnectLinkTable"));
-            break;
-        }
-    }
-    if (result && later)
+    if (!relinkEach(!WritesWaitForCheck(SaveDbPath), later, why))
+        return false;
+    if (later)
         relinkAfterVerdict();
-    return result;
+    return true;
 }
 
 StartResult Main(std::chrono::milliseconds knockAnswerTime)
@@ -299,9 +309,17 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
         return end();
     }
 
-    checkDatabaseFiles();
+    // Every link is checked first, writing nothing, so that a start that ends for one leaves the
+    // folder as it was; then the checks for damage begin, and the links are re-pointed.
     splash.PutMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸしています"));
-    if (QString why; !ReLinkMDB(&why)) {
+    QString why;
+    bool later = false;
+    bool linked = relinkEach(false, later, &why);
+    if (linked) {
+        checkDatabaseFiles();
+        linked = ReLinkMDB(&why);
+    }
+    if (!linked) {
         ShowFileMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸができません。"), SaveDbPath, why);
         return end();
     }
