@@ -3,31 +3,41 @@
 # Panelo2" is mapped, and the quit right after it, for prepared program folders in turn; or the
 # user's first work after the start.
 #
-#   bench/panelo2-start.sh BUILD_DIR [--runs K] [--starts M] [--display :N] [--cold] [--no-verdict] FOLDER[@BUILD]...
-#   bench/panelo2-start.sh BUILD_DIR --then WORK [--after-checks] [--runs K] [--display :N] [--cold] [--no-verdict] FOLDER[@BUILD]...
+#   bench/panelo2-start.sh BUILD_DIR [--runs K] [--starts M] [--display :N] [--cold] [--no-verdict|--moved] [--busy] FOLDER[@BUILD]...
+#   bench/panelo2-start.sh BUILD_DIR --then WORK [--after-checks] [--limit S] [--runs K] [--display :N] [--cold] [--no-verdict|--moved] [--busy] FOLDER[@BUILD]...
 #   bench/panelo2-start.sh --prepare BUILD_DIR OUTDIR SCENARIO|none NSAVES [--deleted] [--page-size N]
 #
 # Each run takes the folders in turn (so the machine's drift spreads over all of them): the folder
 # is copied to a scratch place with BUILD_DIR/bin/Panelo2 beside it (not timed; FOLDER@BUILD takes
 # BUILD/bin/Panelo2 instead, so two builds compare in one run) and started there once, untimed, as
 # a folder the program ran in before (BUILD/bench/panelo2-waits --after-start COPY --then none
-# --after-checks: the save file's links re-pointed to the copy's place, which waits for the save
-# file's check, both files checked and the verdicts kept at the clean quit; with --no-verdict the
-# kept verdicts are then removed, as after a kill or at the first start). Then the copy is flushed
-# to the disk (with --cold its files are then dropped from the page cache, as after a reboot), the program is
+# --after-checks: both files checked, the save file's links re-pointed to the copy's place as its
+# verdict came, and the verdicts kept at the clean quit; with --no-verdict the kept verdicts are
+# then removed, as after a kill or at the first start). With --moved there is no such start: the
+# copy's links point at FOLDER and no kept verdict holds for it (they are kept per path), as for a
+# folder moved or copied to another place. Then the copy is flushed to the disk (with --cold its
+# files are then dropped from the page cache, as after a reboot), and with --busy one busy loop
+# per core (`while :; do :; done`) runs from there until the timed part has ended (with --then
+# WORK --after-checks, from the end of the checks: the work beside the load). The program is
 # started there M times in a row (default 1; with 2, the second start finds the files as the
-# first left them), each start timed until the window is mapped, then closed with Alt+F4 (openbox
-# closes it as the title bar's cross would) and waited for (quit_s: from the Alt+F4 until the
-# process has ended). After each start: both files' sizes, PRAGMA freelist_count and PRAGMA
-# page_size (sqlite3 shell), the exit status. The last lines are the medians per folder and start.
-# Without --display an Xvfb with openbox is started for the runs and stopped at the end. Exit 1
-# when a start showed no window, ended with another status than 0 or logged an error.
+# first left them), each start timed until the window is mapped (with --moved, the first start
+# then waits until the links point at the copy: relink_s, from exec, polled every 0.1 s with the
+# sqlite3 shell), then closed with Alt+F4 (openbox closes it as the title bar's cross would) and
+# waited for (quit_s: from the Alt+F4 until the process has ended). After each start: both files' sizes, PRAGMA freelist_count and
+# PRAGMA page_size (sqlite3 shell), how many of the eight links point at the copy, the exit status
+# and the load average (1 minute) as the timed part began. The last lines are the medians per
+# folder and start. Without --display an Xvfb with openbox is started for the runs and stopped at
+# the end. Exit 1 when a start showed no window, ended with another status than 0 or logged an
+# error, or the links of a moved folder were not re-pointed.
 #
 # --then WORK starts the program in the copy with BUILD/bench/panelo2-waits --after-start instead
 # (Main in its process, the same start), which does WORK (compute-save, type-row or recall) as
 # soon as the main window shows, or with --after-checks once the start's checks for damage have
 # ended, and prints its figures (start_s, checks_s, compute_s, save_s, row_s, quit_s ...); the
-# last lines are the medians of each figure per folder.
+# last lines are the medians of each figure per folder; with --limit, a run still going after S
+# seconds is killed and its line says over_s S. --then quick-check times the sqlite3
+# shell's PRAGMA quick_check of the copy's save file instead (quick_check_s; its answer must be
+# ok), the file in the same state as the program would find it.
 #
 # --prepare makes OUTDIR (missing or empty) a program folder: SCENARIO (a file, or a name of
 # bench/scenarios such as B1; none: a fresh folder) computed into its working database, the list
@@ -37,7 +47,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
-    sed -n '5,7p' "$0" | sed 's/^# *//' >&2
+    sed -n '6,8p' "$0" | sed 's/^# *//' >&2
     exit 1
 }
 
@@ -63,7 +73,7 @@ fi
 [ $# -ge 2 ] || usage
 build=$(cd "$1" && pwd)
 shift
-runs=1 starts=1 display= cold=0 then= afterChecks= forget=0
+runs=1 starts=1 display= cold=0 then= afterChecks= forget=0 moved=0 busy=0 limit=0 running=
 while [ $# -gt 0 ]; do
     case $1 in
         --runs) [ $# -ge 2 ] || usage; runs=$2; shift 2 ;;
@@ -71,13 +81,16 @@ while [ $# -gt 0 ]; do
         --display) [ $# -ge 2 ] || usage; display=$2; shift 2 ;;
         --cold) cold=1; shift ;;
         --no-verdict) forget=1; shift ;;
+        --moved) moved=1; shift ;;
+        --busy) busy=1; shift ;;
         --then) [ $# -ge 2 ] || usage; then=$2; shift 2 ;;
         --after-checks) afterChecks=--after-checks; shift ;;
+        --limit) [ $# -ge 2 ] || usage; limit=$2; shift 2 ;;
         --*) usage ;;
         *) break ;;
     esac
 done
-[ $# -ge 1 ] || usage
+[ $# -ge 1 ] && [ $((forget + moved)) -le 1 ] || usage
 folders=("$@")
 programs=() waits=()
 for f in "${folders[@]}"; do
@@ -91,8 +104,21 @@ for f in "${folders[@]}"; do
 done
 
 tmp=$(mktemp -d)
-xpids=()
+xpids=() loops=()
+# --busy: one busy loop per core, started for the timed part and ended after it.
+startLoops() {
+    for _ in $(seq "$(nproc)"); do
+        (while :; do :; done) &
+        loops+=($!)
+    done
+}
+stopLoops() {
+    for p in "${loops[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true; done
+    loops=()
+}
 cleanup() {
+    [ -n "$running" ] && kill -9 "$running" 2>/dev/null
+    stopLoops
     for p in "${xpids[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true; done
     rm -rf "$tmp"
 }
@@ -148,6 +174,13 @@ pragma() { sqlite3 "$1" "PRAGMA $2"; }
 # shellcheck source=bench/medians.sh
 source "$(dirname "$0")/medians.sh"
 
+# How many of the save file's eight links point at the working file of the folder (0 when the
+# file cannot be read now).
+linksHere() {
+    sqlite3 -readonly -cmd '.timeout 2000' "$1/Panelo2保存.mdb" \
+        "SELECT COUNT(*) FROM LinkedTables WHERE Connect = ';DATABASE=$1/Panelo2.mdb'" 2>/dev/null || echo 0
+}
+
 # The copy's database files out of the page cache (--cold); written back first.
 dropFromCache() {
     sync
@@ -155,9 +188,10 @@ dropFromCache() {
 }
 
 echo "display $display, $runs runs of ${#folders[@]} folders, $starts starts each${then:+, then $then $afterChecks}$(
-    [ "$forget" = 1 ] && echo ", no kept verdict")"
-[ -z "$then" ] && printf '%-4s %-6s %-40s %8s %7s %10s %10s %13s %11s %s\n' run start folder start_s quit_s \
-    working_MB save_MB freelist_w/s page_w/s exit
+    [ "$forget" = 1 ] && echo ", no kept verdict")$( [ "$moved" = 1 ] && echo ", moved")$(
+    [ "$busy" = 1 ] && echo ", one busy loop on each of $(nproc) cores")"
+[ -z "$then" ] && printf '%-4s %-6s %-40s %8s %9s %7s %10s %10s %13s %11s %5s %4s %s\n' run start folder start_s \
+    relink_s quit_s working_MB save_MB freelist_w/s page_w/s links exit load
 failed=0
 for run in $(seq "$runs"); do
     for i in "${!folders[@]}"; do
@@ -166,10 +200,10 @@ for run in $(seq "$runs"); do
         cp -r --reflink=auto "${folders[$i]%@*}" "$copy"
         [ -z "$then" ] && cp "${programs[$i]}" "$copy/"
         rm -f "$copy/Panelo2.lock" "$copy/ErrLog.txt"
-        # The copy started once in its place: a start that re-points the links waits for the save
-        # file's check, which a folder the program ran in before does not.
-        if ! "${waits[$i]}" --after-start "$copy" --then none --after-checks >"$tmp/settle.log" 2>&1 ||
-            [ -f "$copy/ErrLog.txt" ]; then
+        # The copy started once in its place, as a folder the program ran in before: its links
+        # point at it and its verdicts are kept. A moved folder has neither.
+        if [ "$moved" = 0 ] && { ! "${waits[$i]}" --after-start "$copy" --then none --after-checks \
+            >"$tmp/settle.log" 2>&1 || [ -f "$copy/ErrLog.txt" ] || [ "$(linksHere "$copy")" != 8 ]; }; then
             echo "${folders[$i]}: the untimed first start failed: $(tr '\n' ' ' <"$tmp/settle.log")" >&2
             failed=1
             rm -rf "$copy"
@@ -178,10 +212,43 @@ for run in $(seq "$runs"); do
         [ "$forget" = 1 ] && rm -f "$copy/Panelo2.dbcheck"
         sync   # the copy on the disk first: its writeback would otherwise hold up the program's commits
         [ "$cold" = 1 ] && dropFromCache "$copy"
+        load=$(cut -d' ' -f1 /proc/loadavg)
+        if [ "$then" = quick-check ]; then
+            [ "$busy" = 1 ] && startLoops
+            t0=$EPOCHREALTIME
+            answer=$(sqlite3 -readonly "$copy/Panelo2保存.mdb" "PRAGMA quick_check" 2>&1 || true)
+            t1=$EPOCHREALTIME
+            stopLoops
+            line="quick_check_s $(seconds "$t0" "$t1") answer $(echo "$answer" | head -n 1)"
+            echo "$run ${folders[$i]} $line load $load"
+            [ "$answer" = ok ] || failed=1
+            echo "$i quick_check_s $(seconds "$t0" "$t1")" >>"$tmp/figures"
+            rm -rf "$copy"
+            continue
+        fi
         if [ -n "$then" ]; then
-            if "${programs[$i]}" --after-start "$copy" --then "$then" $afterChecks >"$tmp/work.log" 2>&1; then
+            "${programs[$i]}" --after-start "$copy" --then "$then" $afterChecks >"$tmp/work.log" 2>&1 &
+            running=$! end=$((SECONDS + limit))
+            if [ "$busy" = 1 ]; then
+                # With --after-checks the loops begin with the work, once the checks have ended.
+                while [ -n "$afterChecks" ] && kill -0 "$running" 2>/dev/null && ! grep -q '^checks ended' "$tmp/work.log"; do
+                    sleep 0.05
+                done
+                startLoops
+            fi
+            while [ "$limit" -gt 0 ] && [ "$SECONDS" -lt "$end" ] && kill -0 "$running" 2>/dev/null; do sleep 0.1; done
+            over=0
+            [ "$limit" -gt 0 ] && kill -9 "$running" 2>/dev/null && over=1
+            status=0
+            { wait "$running" || status=$?; } 2>/dev/null   # no word from the shell on a kill
+            running=
+            stopLoops
+            if [ "$over" = 1 ]; then
+                echo "$run ${folders[$i]} over_s $limit load $load"
+                echo "$i over_s $limit" >>"$tmp/figures"
+            elif [ "$status" = 0 ]; then
                 line=$(grep '^start_s ' "$tmp/work.log" | tail -n 1)
-                echo "$run ${folders[$i]} $line"
+                echo "$run ${folders[$i]} $line load $load"
                 echo "$line" | awk -v i="$i" '{ for (k = 1; k < NF; k += 2) if ($k ~ /_s$/) print i, $k, $(k + 1) }' >>"$tmp/figures"
             else
                 echo "${folders[$i]}: failed: $(tr '\n' ' ' <"$tmp/work.log")" >&2
@@ -191,11 +258,22 @@ for run in $(seq "$runs"); do
             continue
         fi
         for start in $(seq "$starts"); do
+            [ "$busy" = 1 ] && [ "$start" = 1 ] && startLoops
             t0=$EPOCHREALTIME
             "$copy/Panelo2" >"$tmp/program.log" 2>&1 &
-            pid=$!
+            pid=$! running=$!
             wid=$(waitForWindow "$pid")
             t1=$EPOCHREALTIME
+            s=$(seconds "$t0" "$t1") r=-
+            if [ -n "$wid" ] && [ "$moved" = 1 ] && [ "$start" = 1 ]; then
+                # The links follow the save file's verdict, while the user works.
+                end=$((SECONDS + 300))
+                while [ "$(linksHere "$copy")" != 8 ] && [ "$SECONDS" -lt "$end" ] && kill -0 "$pid" 2>/dev/null; do
+                    sleep 0.1
+                done
+                t1=$EPOCHREALTIME
+                r=$(seconds "$t0" "$t1")
+            fi
             if [ -n "$wid" ]; then
                 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4 2>/dev/null || true
             else
@@ -203,16 +281,19 @@ for run in $(seq "$runs"); do
                 failed=1
             fi
             waitForEnd "$pid"
-            t2=$EPOCHREALTIME
+            t2=$EPOCHREALTIME running=
             [ "$status" = 0 ] || failed=1
             [ -f "$copy/ErrLog.txt" ] && { echo "${folders[$i]}: ErrLog.txt: $(cat "$copy/ErrLog.txt")" >&2; failed=1; }
-            s=$(seconds "$t0" "$t1") q=$(seconds "$t1" "$t2")
-            [ -n "$wid" ] && echo "$i $start $s $q" >>"$tmp/times"
+            q=$(seconds "$t1" "$t2") links=$(linksHere "$copy")
+            [ "$r" != - ] && [ "$links" != 8 ] && { echo "${folders[$i]}: the links were not re-pointed" >&2; failed=1; }
+            [ -n "$wid" ] && echo "$i $start $s $q $r" >>"$tmp/times"
             w=$copy/Panelo2.mdb v=$copy/Panelo2保存.mdb
-            printf '%-4s %-6s %-40s %8s %7s %10s %10s %13s %11s %s\n' "$run" "$start" "${folders[$i]}" "$s" "$q" \
-                "$(megabytes "$w")" "$(megabytes "$v")" "$(pragma "$w" freelist_count)/$(pragma "$v" freelist_count)" \
-                "$(pragma "$w" page_size)/$(pragma "$v" page_size)" "$status"
+            printf '%-4s %-6s %-40s %8s %9s %7s %10s %10s %13s %11s %5s %4s %s\n' "$run" "$start" "${folders[$i]}" "$s" \
+                "$r" "$q" "$(megabytes "$w")" "$(megabytes "$v")" \
+                "$(pragma "$w" freelist_count)/$(pragma "$v" freelist_count)" \
+                "$(pragma "$w" page_size)/$(pragma "$v" page_size)" "$links/8" "$status" "$load"
         done
+        stopLoops
         rm -rf "$copy"
     done
 done
@@ -228,13 +309,16 @@ if [ -n "$then" ]; then
     done
     exit "$failed"
 fi
-echo "medians of the starts (seconds: exec to the main window mapped; Alt+F4 to the program's end)"
+echo "medians of the starts (seconds: exec to the main window mapped; Alt+F4 to the program's end;" \
+    "with --moved, exec until the links pointed at the copy)"
 for i in "${!folders[@]}"; do
     for start in $(seq "$starts"); do
         m=$(awk -v i="$i" -v s="$start" '$1 == i && $2 == s {print $3}' "$tmp/times" 2>/dev/null | median)
         q=$(awk -v i="$i" -v s="$start" '$1 == i && $2 == s {print $4}' "$tmp/times" 2>/dev/null | median)
-        printf 'median start %-3s %-40s %s quit %s\n' "$start" "${folders[$i]}" \
-            "$( [ -n "$m" ] && printf '%.3f' "$m" || echo none)" "$( [ -n "$q" ] && printf '%.3f' "$q" || echo none)"
+        r=$(awk -v i="$i" -v s="$start" '$1 == i && $2 == s && $5 != "-" {print $5}' "$tmp/times" 2>/dev/null)
+        printf 'median start %-3s %-40s %s quit %s%s\n' "$start" "${folders[$i]}" \
+            "$( [ -n "$m" ] && printf '%.3f' "$m" || echo none)" "$( [ -n "$q" ] && printf '%.3f' "$q" || echo none)" \
+            "$( [ -n "$r" ] && printf ' relinked %.3f' "$(echo "$r" | median)")"
     done
 done
 exit "$failed"

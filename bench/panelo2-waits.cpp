@@ -33,7 +33,9 @@
 // N saves made through the save dialog and, with --delete-saves, deleted again through the recall
 // dialog. --after-start DIR works on the program folder DIR as it is (a copy, since it changes it):
 // the real start (Main, compaction and all), then, as soon as the main window shows (with
-// --after-checks: once the checks for damage the start began have ended, checks_s), timed:
+// --after-checks: once the checks for damage the start began have ended, checks_s, and the links
+// of a folder moved re-pointed, as the save file's verdict has them; a line "checks ended" says
+// so at once), timed:
 // recall (the default): the pattern indexes present after the start, the first save recalled and
 // 詳　細 on the first row of its list; compute-save: 計　算 of the input in the working file, then
 // 保　存 of its result under a new name; type-row: a row typed into the stock grid (601, 1820, 1,
@@ -49,6 +51,7 @@
 // --relist DIR builds the list of the program folder DIR as it is (a folder --prepare made) K times
 // as after a recall, each timed until drawn (and its paint gap with --paint-gaps); only パターンリスト
 // changes.
+#include "app/DatabaseFiles.h"
 #include "app/Startup.h"
 #include "app/frmTavo.h"
 #include "bench/BenchDatabases.h"
@@ -79,6 +82,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -488,6 +492,31 @@ std::optional<std::vector<double>> typeRow()
     return seconds;
 }
 
+// Whether every link of the save database points at the working database of this folder.
+bool linksPointHere()
+{
+    const QStringList& names = LinkedTableNames();
+    return std::none_of(names.begin(), names.end(),
+                        [](const QString& name) { return gDaoSave().LinkChanges(name, name, QString(), DbPath); });
+}
+
+// A start in a folder whose links point elsewhere (a folder moved) re-points them on the window
+// thread once the save file's verdict has come: lets events run until they point here (at most
+// 60 s; false after a message).
+bool awaitLinksHere()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!linksPointHere()) {
+        if (clock.elapsed() > 60000) {
+            err(QStringLiteral("the links were not re-pointed after the save file's verdict"));
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
 // --after-start: the real start in the folder, then the work, timed.
 int afterStart(const Options& o)
 {
@@ -505,6 +534,12 @@ int afterStart(const Options& o)
         clock.start();
         WaitForDatabaseChecks();
         figures << QStringLiteral("checks_s %1").arg(seconds(elapsed(clock)));
+        if (!awaitLinksHere()) {
+            closeFolder(folder);
+            StopDatabaseChecks();
+            return 1;
+        }
+        out(QStringLiteral("checks ended"));   // a load meant for the work alone may begin
     }
     bool ok = true;
     if (o.then == QLatin1String("recall")) {
