@@ -145,11 +145,14 @@ void relinkAfterVerdict()
 // Damage is looked for on threads of their own from here on: the start waits for none, but nothing
 // is written into the save file before it is found sound. A file as it was at its last verdict
 // (kept beside the program: KeepDatabaseVerdictsIn at the start) has it at once. Named once a start
-// has connected both files (a start that ends before leaves the folder as it was).
-void checkDatabaseFiles()
+// has connected both files and found every link right (a start that ends before leaves the folder
+// as it was). Returns the files known damaged as they are named: found so at an earlier run (or by
+// the start's compaction), not by the checks now under way, whose damage the main window's line
+// tells.
+QStringList checkDatabaseFiles()
 {
-    CheckDatabaseFiles({DbPath}, DatabaseWrites::First);
-    CheckDatabaseFiles({SaveDbPath}, DatabaseWrites::AfterVerdict);
+    return CheckDatabaseFiles({DbPath}, DatabaseWrites::First) +
+           CheckDatabaseFiles({SaveDbPath}, DatabaseWrites::AfterVerdict);
 }
 
 // The pattern tables are read fast only through their indexes: those a killed computation left
@@ -315,9 +318,10 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
     QString why;
     bool later = false;
     bool linked = relinkEach(false, later, &why);
+    QStringList damaged;
     if (linked) {
-        checkDatabaseFiles();
-        linked = ReLinkMDB(&why);
+        damaged = checkDatabaseFiles();
+        linked = !later || ReLinkMDB(&why);   // where none must change, every link was pointed
     }
     if (!linked) {
         ShowFileMessage(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの再ﾘﾝｸができません。"), SaveDbPath, why);
@@ -326,7 +330,7 @@ StartResult Main(std::chrono::milliseconds knockAnswerTime)
 
     for (const auto& [path, kind] :
          {std::pair{DbPath, DatabaseKind::Working}, std::pair{SaveDbPath, DatabaseKind::Save}})
-        if (DatabaseFileDamaged(path))
+        if (damaged.contains(path))
             ShowDamageBox(kind, path);   // as found at an earlier run
     RestoreIndexesAtStart(splash);
     SweepDeletedSavesAtStart(splash);

@@ -98,12 +98,9 @@ WriteReady ReadyToWrite(DatabaseKind kind, const QString& path, WaitNotice& noti
     case VerdictWait::Damaged:
         break;
     }
-    if (DatabaseFileDamaged(path)) {
+    if (DatabaseFileDamaged(path))
         notice.clear();   // its box says why the work goes no further
-        ShowDamageBox(kind, path);
-        return WriteReady::Damaged;
-    }
-    return WriteReady::Go;
+    return RefusedAsDamaged(kind, path) ? WriteReady::Damaged : WriteReady::Go;
 }
 
 bool RefusedAsDamaged(DatabaseKind kind, const QString& path)

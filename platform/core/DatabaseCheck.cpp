@@ -388,14 +388,15 @@ bool namedAlready(Checks& c, const QString& key, DatabaseWrites writes)
 // Starts the check of a file, as the program writes into it (`writes`; the way it was named with
 // when `whole`: a statement met damage). A file as it was at its last verdict takes that verdict at
 // once (when damage was met, only a damaged one: a clean one is what the damage calls in doubt);
-// else its thread reads it whole.
-void startCheck(const QString& path, DatabaseWrites writes, bool whole)
+// else its thread reads it whole. Whether the file is known damaged as this returns.
+bool startCheck(const QString& path, DatabaseWrites writes, bool whole)
 {
     Checks& c = checks();
     std::unique_lock lock(c.mutex);
     const QString key = keyOf(c, path);
+    const auto damaged = [&] { return !c.stopping && c.files[key].state == State::Damaged; };
     if (c.stopping || (!whole && namedAlready(c, key, writes)))
-        return;
+        return damaged();
     const auto keptFor = [&]() -> std::optional<KeptVerdict> {
         const std::optional<KeptVerdict> kept = dbcore::keptVerdict(key);
         return kept && (!whole || !kept->problem.isEmpty()) ? kept : std::nullopt;
@@ -412,25 +413,25 @@ void startCheck(const QString& path, DatabaseWrites writes, bool whole)
         const std::optional<DatabaseFileState> now = dbcore::stateNow(path);
         lock.lock();
         if (c.stopping || (!whole && namedAlready(c, key, writes)))
-            return;
+            return damaged();
         FileCheck& f = c.files[key];
         name(f);
         if (const std::optional<KeptVerdict> kept = keptFor();
             kept && now && kept->state == *now && f.state == State::Unchecked) {
             f.problem = kept->problem;
             settle(c, f, lock, now);
-            return;
+            return damaged();
         }
     }
     FileCheck* check = &c.files[key];
     for (;;) {
         if (c.stopping || check->state == State::Damaged)
-            return;
+            return damaged();
         FileCheck& f = *check;
         if (threadRuns(f.state)) {
             f.whole = true;   // damage met: read again at once, whole
             c.changed.notify_all();
-            return;
+            return false;
         }
         if (!f.thread.joinable())
             break;
@@ -447,6 +448,7 @@ void startCheck(const QString& path, DatabaseWrites writes, bool whole)
     f.lastWrite.reset();
     f.retryAt.reset();
     startThread(f);
+    return false;
 }
 
 // Stops the check of the file from reading, until the program has left the file alone.
@@ -616,10 +618,13 @@ std::optional<DatabaseFileState> stateNow(const QString& path)
 
 bool IsDamageError(int number) { return (number & 0xFF) == SQLITE_CORRUPT || (number & 0xFF) == SQLITE_NOTADB; }
 
-void CheckDatabaseFiles(const QStringList& paths, DatabaseWrites writes)
+QStringList CheckDatabaseFiles(const QStringList& paths, DatabaseWrites writes)
 {
+    QStringList damaged;
     for (const QString& path : paths)
-        startCheck(path, writes, false);
+        if (startCheck(path, writes, false))
+            damaged << path;
+    return damaged;
 }
 
 void SetDamagedFileListener(std::function<void(const QString& path, const QString& problem)> listener)

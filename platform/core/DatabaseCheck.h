@@ -74,8 +74,9 @@ enum class DatabaseCheckState { Unchecked = 1, Checking, Holding, GaveWay, Sound
 
 // Checks each file in the background, in the given way, unless it is being checked or has a
 // verdict in this run. A file in the state of its kept verdict has that verdict when this returns
-// (the listener hears of a damaged one).
-void CheckDatabaseFiles(const QStringList& paths, DatabaseWrites writes = DatabaseWrites::First);
+// (the listener hears of a damaged one). Returns the files known damaged as it returns (found so
+// before, or by their kept verdict), not those its checks will find.
+QStringList CheckDatabaseFiles(const QStringList& paths, DatabaseWrites writes = DatabaseWrites::First);
 // Called once per file found damaged, on the thread that found it (a check's, or one that asked
 // for the checks): the file's path as given and the first problem found (SQLite's text).
 void SetDamagedFileListener(std::function<void(const QString& path, const QString& problem)> listener);

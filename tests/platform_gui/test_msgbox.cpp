@@ -168,25 +168,28 @@ TEST(MsgBoxScreenTest, ABoxTakesNoKeyTypedAsItOpens)
 }
 
 // Keys that go on coming at a box in the rhythm of typing were all meant for the window below: the
-// box takes none of them however long they come (here past twice its delay), and takes keys once
+// box takes none of them however long they come (here for twice its delay), and takes keys once
 // they have stopped for its delay.
 TEST(MsgBoxScreenTest, KeysTypedOnAndOnAnswerNoBox)
 {
     InstallScreenMsgBox();
-    // Room for the keys of a slow machine: each comes well within the delay of the one before.
-    const auto delay = SetMsgBoxAnswerDelay(std::chrono::seconds(1));
+    // Room for the keys of a loaded machine: each comes well within the delay of the one before.
+    constexpr std::chrono::milliseconds kDelay{2000}, kKeyEvery{100};
+    const auto delay = SetMsgBoxAnswerDelay(kDelay);
     BeepCount refused;
     bool greyedAfterKeys = false;
     QTimer::singleShot(0, [&] {
         QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_TRUE(box);
-        QElapsedTimer typing;   // a row's digits and Enters, a key every 0.1 s
+        // A row's digits and Enters, a key every 0.1 s, as many as take twice the delay: counted,
+        // not timed, so a slow machine types them all (only longer).
+        QElapsedTimer typing;
         typing.start();
-        for (int n = 0; typing.elapsed() < 2000; ++n) {
+        for (int n = 0; n < 2 * kDelay / kKeyEvery; ++n) {
             ASSERT_TRUE(box && box->isVisible()) << "answered after " << typing.elapsed() << " ms";
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
                             n % 4 == 3 ? Qt::Key_Return : Qt::Key_1);
-            QTest::qWait(100);
+            QTest::qWait(int(kKeyEvery.count()));
         }
         greyedAfterKeys = !box->defaultButton()->isEnabled();
         ASSERT_TRUE(QTest::qWaitFor([&] { return box->defaultButton()->isEnabled(); }));
